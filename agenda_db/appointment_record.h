@@ -1,0 +1,7 @@
+#pragma once
+
+#include "calendar/holiday_entry.h"
+
+// Advances recordIndex, writes the entry as appointment record number recordIndex
+// and notes its date in dateIndexBuffer.
+void writeAppointmentRecord(const HolidayEntry& entry);

@@ -1,0 +1,4 @@
+#pragma once
+
+// Writes the date index record from dateIndexBuffer: one entry per appointment record.
+void writeDateIndexRecord();

@@ -1,0 +1,78 @@
+#include "agenda_db/output_channel.h"
+
+#include <array>
+#include <cstddef>
+
+#include "agenda_db/file_format.h"
+#include "agenda_db/file_host.h"
+#include "failure/endings.h"
+#include "failure/error_numbers.h"
+#include "failure/host_errors.h"
+
+// The file is written one byte at a time; the bytes are collected here and
+// handed to the system a block at a time, so the widest range costs about a
+// hundred writes instead of sixty thousand.
+
+namespace {
+
+constexpr size_t blockSize = 512;
+
+struct OutputFile {
+    int descriptor = -1;
+    std::array<unsigned char, blockSize> pending{};
+    size_t pendingCount = 0;
+};
+
+OutputFile outputFile;
+
+// Hands the pending bytes to the system. Returns 0 or the error number. When the
+// disk is full the file is closed at once, keeping every byte that reached it;
+// after any other refusal the pending bytes are dropped and the file stays open
+// for the ending to close with what it holds.
+uint8_t storePending() {
+    // Taken off the buffer before the write, so that an ending that interrupts
+    // the write cannot store the same bytes a second time.
+    const size_t count = outputFile.pendingCount;
+    outputFile.pendingCount = 0;
+    size_t stored = 0;
+    int hostError = writeAll(outputFile.descriptor, outputFile.pending.data(), count, &stored);
+    if (hostError == 0) return 0;
+    uint8_t errorNumber = errorNumberForWrite(hostError);
+    if (errorNumber == errorDiskFull) {
+        closeFile(outputFile.descriptor);
+        outputFile.descriptor = -1;
+    }
+    return errorNumber;
+}
+
+}  // namespace
+
+void openOutputFile() {
+    int descriptor = -1;
+    if (int hostError = createFile(databaseFileName, &descriptor)) raiseRunTimeError(errorNumberForOpen(hostError));
+    outputFile.descriptor = descriptor;
+    outputFile.pendingCount = 0;
+}
+
+void writeByte(uint8_t value) {
+    outputFile.pending[outputFile.pendingCount++] = value;
+    if (outputFile.pendingCount == blockSize) {
+        if (uint8_t errorNumber = storePending()) raiseRunTimeError(errorNumber);
+    }
+}
+
+void closeOutputFile() {
+    if (uint8_t errorNumber = finishOutputFile()) raiseRunTimeError(errorNumber);
+}
+
+uint8_t finishOutputFile() {
+    if (!outputFileIsOpen()) return 0;
+    uint8_t errorNumber = outputFile.pendingCount > 0 ? storePending() : 0;
+    if (!outputFileIsOpen()) return errorNumber;
+    int hostError = closeFile(outputFile.descriptor);
+    outputFile.descriptor = -1;
+    if (errorNumber != 0) return errorNumber;
+    return hostError == 0 ? 0 : errorNumberForWrite(hostError);
+}
+
+bool outputFileIsOpen() { return outputFile.descriptor >= 0; }

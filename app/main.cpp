@@ -1,0 +1,7 @@
+#include "app/main_sequence.h"
+#include "failure/startup.h"
+
+int main() {
+    runStartUpChecks();
+    runMainSequence();
+}

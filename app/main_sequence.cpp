@@ -1,0 +1,35 @@
+#include "app/main_sequence.h"
+
+#include <cmath>
+
+#include "agenda_db/date_index_record.h"
+#include "agenda_db/header_block.h"
+#include "agenda_db/output_channel.h"
+#include "app/listing.h"
+#include "app/run_state.h"
+#include "app/year_range_dialog.h"
+#include "calendar/holidays.h"
+#include "failure/endings.h"
+
+// The file is opened and its header written before the banner appears, so the
+// banner is shown only once the file exists. Once the file is open there is no
+// way back to the dialog: one run makes exactly one file.
+void runMainSequence() {
+    const YearRange range = askYearRange();
+    startYear = range.startYear;
+    endYear = range.endYear;
+
+    openOutputFile();
+    totalRecords = static_cast<int16_t>(std::nearbyint((static_cast<float>(endYear) - startYear) * 6 + 6));
+    recordIndex = -1;
+    writeHeaderBlock(totalRecords);
+    createDateIndexBuffer(static_cast<int16_t>(3 * totalRecords + 3));
+    printBanner();
+
+    generateHolidays(range);
+
+    writeDateIndexRecord();
+    printClosingInstructions();
+    closeOutputFile();
+    endProgram();
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Runs the whole job once: dialog, file, listing, closing instructions, normal end.
+[[noreturn]] void runMainSequence();

@@ -1,0 +1,32 @@
+#include "calendar/holidays.h"
+
+#include "app/listing.h"
+#include "calendar/day_number.h"
+#include "calendar/easter.h"
+
+const std::array<HolidayRow, 6> holidayTable = {{
+    {"Karfreitag", -2},
+    {"Ostern", 0},
+    {"Ostermontag", 1},
+    {"Auffahrt", 39},
+    {"Pfingsten", 49},
+    {"Pfingstmontag", 50},
+}};
+
+// Each holiday is listed (and stored) before the next is computed, so the
+// growing listing shows how far the file has come.
+void generateHolidays(const YearRange& range) {
+    const auto limit = static_cast<float>(range.endYear);
+    for (float year = range.startYear; year <= limit; year += 1) {
+        const EasterDate easter = computeEaster(year);
+        const float easterYear = year;
+        const double dayNumber = toDayNumber(easterYear, easter.easterMonth, easter.easterDay);
+        for (int16_t k = 0; k < static_cast<int16_t>(holidayTable.size()); ++k) {
+            const HolidayRow& row = holidayTable[static_cast<size_t>(k)];
+            const auto holidayDayNumber = static_cast<float>(row.dayOffset + dayNumber);
+            const MonthDay date = fromDayNumber(holidayDayNumber);
+            listHoliday({easterYear, date.month, date.day, row.name});
+        }
+        listYearEnd();
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+inline constexpr int screenRows = 25;
+inline constexpr int screenColumns = 80;
+inline constexpr int scrollingRows = 24;  // row 25 never scrolls
+
+// The model of the text screen: what the user sees, cell for cell.
+struct Screen {
+    std::array<std::array<uint8_t, screenColumns>, screenRows> cells{};
+    int row = 1;     // cursor, 1-based
+    int column = 1;
+    long scrollCount = 0;  // rows 1 to 24 scrolled up since the start
+
+    Screen();
+    // All cells blank, cursor to row 1, column 1.
+    void clear();
+    void moveTo(int toRow, int toColumn);
+    // Replaces the cell at the cursor and advances; after column 80 the cursor goes
+    // to column 1 of the next row, and below row 24 rows 1 to 24 scroll up.
+    void put(uint8_t byte);
+    // Column 1 of the next row, scrolling below row 24.
+    void lineEnd();
+    void carriageReturn();
+    uint8_t at(int atRow, int atColumn) const;
+};
