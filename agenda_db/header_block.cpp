@@ -7,6 +7,7 @@
 
 namespace {
 
+// clang-format off
 // The file header; the word at offset 16 is filled in per file.
 constexpr std::array<uint8_t, fileHeaderLength> fileHeaderTemplate = {
     0x68, 0x63, 0x44, 0x00,  // "hcD" and a zero byte
@@ -30,6 +31,7 @@ constexpr std::array<uint8_t, 23> type14DataTemplate = {
     0x03, 0x00,
 };
 constexpr size_t recordCountOffset = 19;
+// clang-format on
 
 template <size_t n>
 void writeBytes(const std::array<uint8_t, n>& bytes) {

@@ -9,9 +9,12 @@ namespace {
 // capitals; the instructions write it as the agenda's file dialog shows it.
 constexpr std::string_view banner = "    Ich erstelle OSTERN.ADB...";
 constexpr std::string_view lineIndent = "    ";
-constexpr std::string_view mergeInstruction = "     W\x84hlen Sie in der Agenda <Men\x81><Datei><Mischen> und geben Sie";
+constexpr std::string_view mergeInstruction =
+    "     W\x84hlen Sie in der Agenda <Men\x81><Datei><Mischen> und geben Sie";
 constexpr std::string_view fileInstruction = "     Ostern.adb als Datei an.";
-constexpr std::string_view mergeOnlyWarning = "     Sie k\x94nnen Ostern.adb nicht \x94" "ffnen, nur mischen!";
+constexpr std::string_view mergeOnlyWarning =
+    "     Sie k\x94nnen Ostern.adb nicht \x94"
+    "ffnen, nur mischen!";
 
 void emptyLine() { writeText("", true); }
 

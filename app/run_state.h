@@ -5,8 +5,8 @@
 
 // The state of the one run, owned by the main sequence.
 
-extern float startYear;      // first year of the range, a whole number
-extern int16_t endYear;      // last year of the range
+extern float startYear;       // first year of the range, a whole number
+extern int16_t endYear;       // last year of the range
 extern int16_t totalRecords;  // appointment records in the file, 6 per year
 extern int16_t recordIndex;   // number of the last appointment record written, -1 before the first
 

@@ -17,8 +17,7 @@ TEST(ToDayNumber, AddsYearBaseMonthBaseAndDay) {
         {1900, 4, 15, 694143},  // 693,975 + 153 + 15
         {2024, 3, 31, 739419},  // 739,266 + 122 + 31
         {2099, 4, 12, 766824},  // floor(766,659.75) + 153 + 12: April's base must be 153, not 152
-        {2024, 5, 1, 739266 + 183 + 1},
-        {2024, 6, 1, 739266 + 214 + 1},
+        {2024, 5, 1, 739266 + 183 + 1}, {2024, 6, 1, 739266 + 214 + 1},
     };
     for (const Case& c : cases) EXPECT_EQ(toDayNumber(c.year, c.month, c.day), c.dayNumber) << c.year;
 }

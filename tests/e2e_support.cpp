@@ -43,9 +43,9 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ignored;
     // A test may leave the folder read-only or mounted over; make it removable first.
-    std::system(("umount -l " + shellQuote(path) + "/* 2>/dev/null; chmod -R u+rwx " + shellQuote(path) +
-                 " 2>/dev/null")
-                    .c_str());
+    std::system(
+        ("umount -l " + shellQuote(path) + "/* 2>/dev/null; chmod -R u+rwx " + shellQuote(path) + " 2>/dev/null")
+            .c_str());
     std::filesystem::remove_all(path, ignored);
 }
 
@@ -61,7 +61,9 @@ void writeFile(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-bool fileExists(const std::string& path) { return std::filesystem::symlink_status(path).type() != std::filesystem::file_type::not_found; }
+bool fileExists(const std::string& path) {
+    return std::filesystem::symlink_status(path).type() != std::filesystem::file_type::not_found;
+}
 
 std::string shellQuote(const std::string& text) {
     std::string quoted = "'";
@@ -97,8 +99,8 @@ TmuxSession::TmuxSession(const std::string& dir, const std::string& command, int
     stateDir_ = pattern;
     // The wrapper records the terminal's settings before and after the command and
     // the command's exit status, so a test can see what the run left behind.
-    std::string script = "cd " + shellQuote(dir) + "; stty -g > " + shellQuote(stateDir_ + "/before") + "; " +
-                         command + "; echo $? > " + shellQuote(stateDir_ + "/status.tmp") + "; stty -g > " +
+    std::string script = "cd " + shellQuote(dir) + "; stty -g > " + shellQuote(stateDir_ + "/before") + "; " + command +
+                         "; echo $? > " + shellQuote(stateDir_ + "/status.tmp") + "; stty -g > " +
                          shellQuote(stateDir_ + "/after") + "; mv " + shellQuote(stateDir_ + "/status.tmp") + " " +
                          shellQuote(stateDir_ + "/status") + "; sleep 600";
     writeFile(stateDir_ + "/run.sh", script);

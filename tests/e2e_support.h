@@ -21,7 +21,7 @@ struct TempDir {
     std::string file(const std::string& name) const { return path + "/" + name; }
 };
 
-std::string readFile(const std::string& path);   // whole file, bytes
+std::string readFile(const std::string& path);  // whole file, bytes
 void writeFile(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
 std::string shellQuote(const std::string& text);  // 'text' for /bin/sh
@@ -49,10 +49,10 @@ public:
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;
 
-    void type(const std::string& text);    // literal UTF-8 text
-    void press(const std::string& key);     // a tmux key name: Enter, BSpace, Left, C-c, ...
-    std::vector<std::string> rows();        // the pane's rows, trailing blanks removed
-    std::pair<int, int> cursor();           // 1-based row and column
+    void type(const std::string& text);  // literal UTF-8 text
+    void press(const std::string& key);  // a tmux key name: Enter, BSpace, Left, C-c, ...
+    std::vector<std::string> rows();     // the pane's rows, trailing blanks removed
+    std::pair<int, int> cursor();        // 1-based row and column
     // Waits until `text` appears on the pane; false after the timeout.
     bool waitForText(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // Waits until the pane's contents stop changing for a moment.
