@@ -46,3 +46,12 @@ void startKeyboard();
 // The output side's part of restoreConsole and the input side's.
 void restoreScreenTerminal();
 void restoreKeyboard();
+
+// Chosen once by startConsole; transcript until then.
+void setConsoleOutputMode(OutputMode mode);
+// True once a write to standard output has failed; nothing is written to it again.
+bool consoleOutputBroken();
+
+// The texts of writeNumber and writeFormatted.
+std::string numberText(float value);
+std::string formattedText(float value);

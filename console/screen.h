@@ -13,16 +13,22 @@ struct Screen {
     int row = 1;     // cursor, 1-based
     int column = 1;
     long scrollCount = 0;  // rows 1 to 24 scrolled up since the start
+    long clearCount = 0;   // clear() calls since the start, the constructor's included
 
     Screen();
     // All cells blank, cursor to row 1, column 1.
     void clear();
+    // Cursor to (toRow, toColumn), held inside the 25 x 80 screen.
     void moveTo(int toRow, int toColumn);
     // Replaces the cell at the cursor and advances; after column 80 the cursor goes
     // to column 1 of the next row, and below row 24 rows 1 to 24 scroll up.
     void put(uint8_t byte);
     // Column 1 of the next row, scrolling below row 24.
     void lineEnd();
+    // The next row, same column, scrolling below row 24.
+    void lineFeed();
     void carriageReturn();
+    // Rows 1 to 24 up by one, row 24 blank; row 25 and the cursor stay.
+    void scrollUp();
     uint8_t at(int atRow, int atColumn) const;
 };

@@ -1,8 +1,9 @@
 #pragma once
 
-// Exit statuses of the program. The signal endings use 128 + the signal's number.
+// Exit statuses of the program, so that a script can tell how a run ended.
 enum ExitStatus : int {
-    exitNormalEnd = 0,
-    exitFailure = 1,
-    exitInterrupted = 130,
+    exitNormalEnd = 0,     // the file is complete
+    exitFailure = 1,       // a failure report or a start-up report
+    exitInterrupted = 130, // Ctrl-C during an entry
+    exitSignalBase = 128,  // an ending signal: 128 + the signal's number
 };

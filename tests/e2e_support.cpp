@@ -144,6 +144,12 @@ std::pair<int, int> TmuxSession::cursor() {
     return {y + 1, x + 1};
 }
 
+std::string TmuxSession::display(const std::string& format) {
+    std::string text = tmux("display -p -t 0 " + shellQuote(format));
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
 bool TmuxSession::waitForText(const std::string& text, std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {

@@ -53,6 +53,9 @@ public:
     void press(const std::string& key);  // a tmux key name: Enter, BSpace, Left, C-c, ...
     std::vector<std::string> rows();     // the pane's rows, trailing blanks removed
     std::pair<int, int> cursor();        // 1-based row and column
+    // A tmux format about the pane, e.g. "#{cursor_flag}" (1 while the cursor shows)
+    // or "#{scroll_region_upper} #{scroll_region_lower}" (0-based rows).
+    std::string display(const std::string& format);
     // Waits until `text` appears on the pane; false after the timeout.
     bool waitForText(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // Waits until the pane's contents stop changing for a moment.

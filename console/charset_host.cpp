@@ -1,0 +1,85 @@
+// The character set of the terminal and of the transcript. The program's texts are
+// code page 437 bytes; the world outside speaks the locale's character set. One table
+// of 256 locale forms is built with iconv at start, so output never converts twice.
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstring>
+#include <string>
+
+#include "console/console_internal.h"
+
+namespace {
+
+std::string localeForms[256];
+bool hasLocaleForm[256];  // false where the locale's set has no form ("?" shown)
+
+bool isControlByte(int byte) { return byte < 0x20 || byte == 0x7F; }
+
+// Until the locale is known: ASCII as itself, the rest as "?".
+void fillPlainForms() {
+    for (int byte = 0; byte < 256; ++byte) {
+        hasLocaleForm[byte] = !isControlByte(byte) && byte < 0x80;
+        if (isControlByte(byte))
+            localeForms[byte] = " ";
+        else if (byte < 0x80)
+            localeForms[byte] = std::string(1, static_cast<char>(byte));
+        else
+            localeForms[byte] = "?";
+    }
+}
+
+[[maybe_unused]] const bool plainFormsReady = [] {
+    fillPlainForms();
+    return true;
+}();
+
+}  // namespace
+
+void startCharacterSet() {
+    std::setlocale(LC_CTYPE, "");
+    std::string codeset = nl_langinfo(CODESET);
+    // A plain C or POSIX locale says ASCII, but the terminals this runs on show UTF-8;
+    // the umlauts of the texts would otherwise all become "?".
+    if (codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII") codeset = "UTF-8";
+    fillPlainForms();
+    iconv_t converter = iconv_open(codeset.c_str(), "IBM437");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return;
+    for (int byte = 0x20; byte < 256; ++byte) {
+        if (isControlByte(byte)) continue;
+        localeForms[byte] = "?";
+        hasLocaleForm[byte] = false;
+        char in[1] = {static_cast<char>(byte)};
+        char out[16];
+        char* inPointer = in;
+        char* outPointer = out;
+        size_t inLeft = 1;
+        size_t outLeft = sizeof out;
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<size_t>(-1) && inLeft == 0 &&
+            outPointer != out) {
+            localeForms[byte].assign(out, static_cast<size_t>(outPointer - out));
+            hasLocaleForm[byte] = true;
+        }
+    }
+    iconv_close(converter);
+}
+
+std::string_view localeFormOf(uint8_t cp437) { return localeForms[cp437]; }
+
+int cp437FromLocale(std::string_view bytes, bool* isPrefix) {
+    int found = -1;
+    bool prefix = false;
+    for (int byte = 0; byte < 256; ++byte) {
+        if (!hasLocaleForm[byte]) continue;
+        const std::string& form = localeForms[byte];
+        if (form == bytes) {
+            if (found < 0) found = byte;
+        } else if (form.size() > bytes.size() && form.compare(0, bytes.size(), bytes) == 0) {
+            prefix = true;
+        }
+    }
+    if (isPrefix) *isPrefix = prefix;
+    return found;
+}

@@ -1,0 +1,160 @@
+// The input side of the console: the entry of readSingle and readInteger, read from
+// the terminal keyboard key by key, or from redirected standard input line by line.
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/console_internal.h"
+#include "console/entry.h"
+#include "console/keyboard_host.h"
+#include "console/keys.h"
+#include "console/line_editor.h"
+#include "console/number_rules.h"
+#include "failure/endings.h"
+#include "failure/error_numbers.h"
+
+// Redirected input is typed, as it were, by its lines: each character goes through
+// the same editor and is echoed on the screen, and the line's LF is the Enter.
+// So a piped run shows the same screen as a typed one.
+//
+// In transcript mode the redraws of an entry reach no one; the entry's final text is
+// handed to the transcript once, when the entry ends, at the place it began.
+
+namespace {
+
+constexpr int keyPromptPause = 100;   // lets a key still being pressed come in before the flush
+constexpr int keyTailPause = 30;      // the rest of a key's sequence, flushed after the key
+
+KeyDecoder decoder;
+std::deque<Key> keysAhead;  // decoded from the terminal (or the current line), not used yet
+
+// The next key from the terminal keyboard. The cursor shows while the program waits.
+Key nextTypedKey() {
+    bool shown = false;
+    while (keysAhead.empty()) {
+        int wait = keyWaitMilliseconds(decoder);
+        if (wait < 0 && !shown && !keyboardHasBufferedByte()) {
+            presentScreen();
+            setCursorVisible(true);
+            flushConsole();
+            shown = true;
+        }
+        int byte = readKeyboardByte(wait);
+        if (byte == keyboardEnded) raiseRunTimeError(errorInputPastEnd);
+        std::vector<Key> keys =
+            byte == keyboardTimedOut ? feedTimeout(decoder) : feedKeyByte(decoder, static_cast<uint8_t>(byte));
+        keysAhead.insert(keysAhead.end(), keys.begin(), keys.end());
+    }
+    if (shown) setCursorVisible(false);
+    Key key = keysAhead.front();
+    keysAhead.pop_front();
+    return key;
+}
+
+// The keys of the next line of redirected input, its Enter included.
+void readLineKeys() {
+    std::string line;
+    if (!readInputLine(line)) raiseRunTimeError(errorInputPastEnd);
+    for (char byte : line) {
+        std::vector<Key> keys = feedTextByte(decoder, static_cast<uint8_t>(byte));
+        keysAhead.insert(keysAhead.end(), keys.begin(), keys.end());
+    }
+    std::vector<Key> rest = feedTimeout(decoder);  // a character cut off by the line's end
+    keysAhead.insert(keysAhead.end(), rest.begin(), rest.end());
+    keysAhead.push_back(plainKey(KeyKind::enter));
+}
+
+// The start row as it is now: the entry itself may have scrolled the screen.
+void mirrorEntry(const Screen& screen, const EntryView& view, const LineEditor& editor) {
+    if (consoleOutputMode() == OutputMode::transcript)
+        mirrorToTranscript(entryStartRow(screen, view), view.startColumn, editor.text);
+}
+
+// One entry, echoed from the cursor; returns its text when Enter ends it, with the
+// cursor in column 1 of the row below it.
+std::string readEntry() {
+    Screen& screen = consoleScreen();
+    bool fromKeyboard = rawKeyboardIsOn();
+    LineEditor editor;
+    EntryView view = beginEntryView(screen);
+    if (!fromKeyboard) readLineKeys();
+    for (;;) {
+        Key key = fromKeyboard ? nextTypedKey() : keysAhead.front();
+        if (!fromKeyboard) keysAhead.pop_front();
+        switch (feedKey(editor, key)) {
+        case EditResult::continued:
+            drawEntry(screen, view, editor);
+            presentScreen();
+            break;
+        case EditResult::bell:
+            ringBell();
+            break;
+        case EditResult::entered:
+            moveToLastCell(screen, view, editor);
+            mirrorEntry(screen, view, editor);
+            putLineEnd();
+            return editor.text;
+        case EditResult::interrupted:
+            moveBehindEntry(screen, view, editor);
+            mirrorEntry(screen, view, editor);
+            presentScreen();
+            interruptProgram();
+        }
+    }
+}
+
+// The number entry's answer to a rejected entry, ending where the prompt goes again.
+void answerRejection(NumberRejection rejection) {
+    if (rejection == NumberRejection::overflow) {
+        writeText("", true);
+        writeText("\x9A" "berlauf", false);
+    } else if (rejection == NumberRejection::typeMismatch) {
+        writeText("", true);
+        writeText("Unvertr\x84gliche Datentypen", false);
+    }
+    writeText("", true);
+    writeText("Korrigieren Sie die Eingabe", false);
+    writeText("", true);
+}
+
+NumberResult readNumber(std::string_view prompt, NumberTarget target) {
+    for (;;) {
+        writeText(prompt, false);
+        NumberResult result = parseNumberEntry(readEntry(), target);
+        if (result.rejection == NumberRejection::none) return result;
+        answerRejection(result.rejection);
+    }
+}
+
+}  // namespace
+
+void startKeyboard() { startRawKeyboard(); }
+
+void restoreKeyboard() { restoreRawKeyboard(); }
+
+float readSingle(std::string_view prompt) { return readNumber(prompt, NumberTarget::single).single; }
+
+int16_t readInteger(std::string_view prompt) { return readNumber(prompt, NumberTarget::integer).integer; }
+
+void discardPendingKeys() {
+    keysAhead.clear();
+    decoder = KeyDecoder{};
+    discardTypedKeys();
+}
+
+void waitForAnyKey() {
+    flushConsole();
+    pauseMilliseconds(keyPromptPause);
+    discardPendingKeys();
+    setCursorVisible(true);
+    flushConsole();
+    if (readKeyboardByte(-1) >= 0) {
+        // The rest of an escape sequence must not reach the shell after the program.
+        pauseMilliseconds(keyTailPause);
+        discardPendingKeys();
+    }
+    setCursorVisible(false);
+    flushConsole();
+}

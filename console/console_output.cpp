@@ -1,0 +1,143 @@
+// The console's output operations. All of them act on the one screen model; the
+// terminal renderer or the transcript then brings standard output up to it.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "console/console.h"
+#include "console/console_internal.h"
+#include "console/output_host.h"
+#include "console/terminal_renderer.h"
+#include "console/transcript.h"
+
+namespace {
+
+Screen screen;
+TerminalRenderer renderer;
+Transcript transcript;
+OutputMode outputMode = OutputMode::transcript;
+
+void putByte(uint8_t byte) {
+    if (outputMode == OutputMode::transcript)
+        transcript.put(screen, screen.row, screen.column, byte, consoleOutputBuffer());
+    screen.put(byte);
+}
+
+// Every operation ends here, so the terminal shows each line as soon as it is
+// written; the buffer decides when the bytes actually leave.
+void operationDone() {
+    presentScreen();
+    flushOutputIfFull();
+}
+
+}  // namespace
+
+Screen& consoleScreen() { return screen; }
+
+OutputMode consoleOutputMode() { return outputMode; }
+
+void setConsoleOutputMode(OutputMode mode) { outputMode = mode; }
+
+void presentScreen() {
+    if (outputMode == OutputMode::terminal) renderer.present(screen, consoleOutputBuffer());
+}
+
+void setCursorVisible(bool visible) {
+    if (outputMode != OutputMode::terminal) return;
+    // Shown only where the model has it.
+    if (visible) renderer.present(screen, consoleOutputBuffer());
+    renderer.setCursorVisible(visible, consoleOutputBuffer());
+}
+
+void mirrorToTranscript(int row, int column, std::string_view text) {
+    if (outputMode == OutputMode::transcript) transcript.mirror(screen, row, column, text, consoleOutputBuffer());
+}
+
+void putText(std::string_view text) {
+    for (char c : text) putByte(static_cast<uint8_t>(c));
+}
+
+void putLineEnd() { screen.lineEnd(); }
+
+std::string numberText(float value) {
+    std::string text = value < 0 ? "-" : " ";
+    double magnitude = std::fabs(static_cast<double>(value));
+    char digits[32];
+    if (magnitude < 1e7 && magnitude == std::floor(magnitude))
+        std::snprintf(digits, sizeof digits, "%.0f", magnitude);
+    else
+        std::snprintf(digits, sizeof digits, "%.7G", magnitude);
+    return text + digits + " ";
+}
+
+std::string formattedText(float value) {
+    long whole = std::lround(static_cast<double>(value));
+    std::string digits = std::to_string(whole);
+    // A number wider than the field keeps all its digits behind a "%".
+    if (digits.size() > 2) return "%" + digits + ".";
+    return std::string(2 - digits.size(), ' ') + digits + ".";
+}
+
+void clearScreen() {
+    screen.clear();
+    operationDone();
+}
+
+void ringBell() {
+    if (outputMode != OutputMode::terminal) return;
+    presentScreen();
+    consoleOutputBuffer() += '\a';
+    flushOutputIfFull();
+}
+
+void setCursor(int row, int column) {
+    screen.moveTo(row, column);
+    operationDone();
+}
+
+void writeText(std::string_view text, bool lineEnd) {
+    putText(text);
+    if (lineEnd) putLineEnd();
+    operationDone();
+}
+
+void writeNumber(float value) {
+    putText(numberText(value));
+    operationDone();
+}
+
+void writeFormatted(float value) {
+    putText(formattedText(value));
+    operationDone();
+}
+
+void writeDirect(std::string_view text) {
+    for (char c : text) {
+        if (c == '\r')
+            screen.carriageReturn();
+        else if (c == '\n')
+            screen.lineFeed();
+        else
+            putByte(static_cast<uint8_t>(c));
+    }
+    presentScreen();
+    flushOutput();
+}
+
+void flushConsole() {
+    presentScreen();
+    flushOutput();
+}
+
+void restoreScreenTerminal() {
+    if (outputMode == OutputMode::terminal)
+        renderer.restore(screen, consoleOutputBuffer());
+    else
+        transcript.finish(screen, consoleOutputBuffer());
+    flushOutput();
+}
+
+void restoreConsole() {
+    restoreScreenTerminal();
+    restoreKeyboard();
+}

@@ -1,0 +1,142 @@
+#include "console/keyboard_host.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+
+#include "failure/signals.h"
+
+// Raw mode for the whole run: the entry does its own echo and editing, reads Enter
+// as CR (ICRNL off) and Ctrl-C as byte 3 (ISIG off), so the interrupt key acts only
+// while an entry reads it. Output processing is off as well; the screen sends its
+// own CR LF and positioning. The settings are applied with TCSAFLUSH and given back
+// with TCSADRAIN, so that keys typed while the program was busy after its last entry
+// are left to whatever reads the terminal next.
+//
+// Waits never block for longer than a slice, so a signal that asked the program to
+// end is acted on promptly even where the system restarts interrupted calls.
+
+namespace {
+
+constexpr int waitSlice = 100;  // milliseconds
+
+termios savedSettings;
+bool rawIsOn = false;
+
+// Bytes read from standard input and not handed out yet.
+uint8_t buffer[512];
+size_t bufferStart = 0;
+size_t bufferEnd = 0;
+bool inputEnded = false;
+
+using Clock = std::chrono::steady_clock;
+
+// Waits until fd 0 can be read; false when `milliseconds` (>= 0) passed first.
+bool waitReadable(int milliseconds) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        checkPendingSignal();
+        int slice = waitSlice;
+        if (milliseconds >= 0) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return false;
+            if (left < slice) slice = static_cast<int>(left);
+        }
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        int ready = poll(&input, 1, slice);
+        if (ready > 0) return true;  // readable, or hung up: read tells which
+        if (ready < 0 && errno != EINTR && errno != EAGAIN) return true;  // let read report it
+    }
+}
+
+// Refills the buffer; false at the end of input.
+bool fillBuffer(int milliseconds, bool* timedOut) {
+    *timedOut = false;
+    while (!inputEnded) {
+        if (!waitReadable(milliseconds)) {
+            *timedOut = true;
+            return false;
+        }
+        ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count > 0) {
+            bufferStart = 0;
+            bufferEnd = static_cast<size_t>(count);
+            return true;
+        }
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        inputEnded = true;  // end of file, or the terminal is gone (EIO)
+    }
+    return false;
+}
+
+}  // namespace
+
+bool startRawKeyboard() {
+    if (rawIsOn || !isatty(STDIN_FILENO)) return rawIsOn;
+    if (tcgetattr(STDIN_FILENO, &savedSettings) != 0) return false;
+    termios raw = savedSettings;
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_cflag |= CS8;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) return false;
+    rawIsOn = true;
+    return true;
+}
+
+bool rawKeyboardIsOn() { return rawIsOn; }
+
+void restoreRawKeyboard() {
+    if (!rawIsOn) return;
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &savedSettings);
+    rawIsOn = false;
+}
+
+int readKeyboardByte(int milliseconds) {
+    if (bufferStart == bufferEnd) {
+        bool timedOut = false;
+        if (!fillBuffer(milliseconds, &timedOut)) return timedOut ? keyboardTimedOut : keyboardEnded;
+    }
+    return buffer[bufferStart++];
+}
+
+bool keyboardHasBufferedByte() { return bufferStart < bufferEnd; }
+
+void discardTypedKeys() {
+    if (!rawIsOn) return;
+    bufferStart = bufferEnd = 0;
+    tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+bool readInputLine(std::string& line) {
+    line.clear();
+    bool readAny = false;
+    for (;;) {
+        int byte = readKeyboardByte(-1);
+        if (byte == keyboardEnded) break;
+        readAny = true;
+        if (byte == '\n') break;
+        line += static_cast<char>(byte);
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return readAny;
+}
+
+void pauseMilliseconds(int milliseconds) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        checkPendingSignal();
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return;
+        long slice = left < waitSlice ? left : waitSlice;
+        timespec pause{0, slice * 1000000L};
+        nanosleep(&pause, nullptr);
+    }
+}

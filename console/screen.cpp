@@ -1,0 +1,49 @@
+#include "console/screen.h"
+
+#include <algorithm>
+
+Screen::Screen() { clear(); }
+
+void Screen::clear() {
+    for (auto& cellRow : cells) cellRow.fill(' ');
+    row = 1;
+    column = 1;
+    ++clearCount;
+}
+
+void Screen::moveTo(int toRow, int toColumn) {
+    row = std::clamp(toRow, 1, screenRows);
+    column = std::clamp(toColumn, 1, screenColumns);
+}
+
+void Screen::put(uint8_t byte) {
+    cells[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] = byte;
+    // The cursor wraps at once, as the console this program was made for does:
+    // after column 80 it stands in column 1 of the next row, which may scroll.
+    if (++column > screenColumns) lineEnd();
+}
+
+void Screen::lineEnd() {
+    column = 1;
+    lineFeed();
+}
+
+void Screen::lineFeed() {
+    // Row 25 lies outside the scrolling window: going on from it stays in it.
+    if (row < scrollingRows)
+        ++row;
+    else if (row == scrollingRows)
+        scrollUp();
+}
+
+void Screen::carriageReturn() { column = 1; }
+
+void Screen::scrollUp() {
+    std::copy(cells.begin() + 1, cells.begin() + scrollingRows, cells.begin());
+    cells[scrollingRows - 1].fill(' ');
+    ++scrollCount;
+}
+
+uint8_t Screen::at(int atRow, int atColumn) const {
+    return cells[static_cast<size_t>(atRow - 1)][static_cast<size_t>(atColumn - 1)];
+}

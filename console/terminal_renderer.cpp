@@ -1,0 +1,106 @@
+// The terminal is driven from a copy of what it shows: every update compares the
+// model with that copy and sends only the difference. Text is always placed with an
+// explicit cursor position, so nothing depends on how a terminal treats the column
+// after the last (pending wrap) or on how the tty translates a line feed.
+#include "console/terminal_renderer.h"
+
+#include <cstring>
+
+#include "console/console_internal.h"
+
+namespace {
+
+void appendNumber(int value, std::string& out) { out += std::to_string(value); }
+
+}  // namespace
+
+void TerminalRenderer::moveCursor(int row, int column, std::string& out) {
+    if (row == cursorRow && column == cursorColumn) return;
+    out += "\x1b[";
+    appendNumber(row, out);
+    out += ';';
+    appendNumber(column, out);
+    out += 'H';
+    cursorRow = row;
+    cursorColumn = column;
+}
+
+void TerminalRenderer::drawSpan(const Screen& screen, int row, int first, int last, std::string& out) {
+    moveCursor(row, first, out);
+    auto& from = screen.cells[static_cast<size_t>(row - 1)];
+    auto& to = shown.cells[static_cast<size_t>(row - 1)];
+    for (int column = first; column <= last; ++column) {
+        uint8_t byte = from[static_cast<size_t>(column - 1)];
+        out += localeFormOf(byte);
+        to[static_cast<size_t>(column - 1)] = byte;
+    }
+    // After the last column the terminal waits to wrap; its cursor is not known.
+    cursorColumn = last < screenColumns ? last + 1 : 0;
+    if (cursorColumn == 0) cursorRow = 0;
+}
+
+void TerminalRenderer::present(const Screen& screen, std::string& out) {
+    if (shownClears == 0 && cursorVisible) {
+        // The cursor stays hidden while the program writes.
+        out += "\x1b[?25l";
+        cursorVisible = false;
+    }
+    if (screen.clearCount != shownClears) {
+        out += "\x1b[H\x1b[2J";
+        shown.clear();
+        shownClears = screen.clearCount;
+        shownScrolls = screen.scrollCount;
+        cursorRow = 1;
+        cursorColumn = 1;
+    }
+    long scrolls = screen.scrollCount - shownScrolls;
+    shownScrolls = screen.scrollCount;
+    // A few scrolls are replayed on the terminal; beyond a full window nothing of the
+    // old rows survives, and rewriting the changed rows is as short.
+    if (scrolls > 0 && scrolls < scrollingRows) {
+        if (!scrollRegionSet) {
+            // Setting the region homes the cursor.
+            out += "\x1b[1;24r";
+            scrollRegionSet = true;
+            cursorRow = 1;
+            cursorColumn = 1;
+        }
+        moveCursor(scrollingRows, 1, out);
+        for (long i = 0; i < scrolls; ++i) {
+            out += '\n';
+            shown.scrollUp();
+        }
+        // The tty may or may not add a carriage return to the line feed.
+        cursorColumn = 0;
+    }
+    for (int row = 1; row <= screenRows; ++row) {
+        auto& from = screen.cells[static_cast<size_t>(row - 1)];
+        auto& to = shown.cells[static_cast<size_t>(row - 1)];
+        if (std::memcmp(from.data(), to.data(), from.size()) == 0) continue;
+        int first = 1;
+        while (from[static_cast<size_t>(first - 1)] == to[static_cast<size_t>(first - 1)]) ++first;
+        int last = screenColumns;
+        while (from[static_cast<size_t>(last - 1)] == to[static_cast<size_t>(last - 1)]) --last;
+        drawSpan(screen, row, first, last, out);
+    }
+    moveCursor(screen.row, screen.column, out);
+}
+
+void TerminalRenderer::setCursorVisible(bool visible, std::string& out) {
+    if (visible == cursorVisible) return;
+    out += visible ? "\x1b[?25h" : "\x1b[?25l";
+    cursorVisible = visible;
+}
+
+void TerminalRenderer::restore(const Screen& screen, std::string& out) {
+    present(screen, out);
+    if (scrollRegionSet) {
+        // Resetting the region homes the cursor too.
+        out += "\x1b[r";
+        scrollRegionSet = false;
+        cursorRow = 1;
+        cursorColumn = 1;
+    }
+    moveCursor(screen.row, screen.column, out);
+    setCursorVisible(true, out);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "console/screen.h"
+
+// Makes a VT100/xterm-compatible terminal show the screen model, by appending
+// escape sequences and text in the locale's character set to an output string.
+struct TerminalRenderer {
+    Screen shown;               // what the terminal shows, as far as this renderer drew it
+    long shownClears = 0;       // the model's clearCount last drawn
+    long shownScrolls = 0;      // the model's scrollCount last drawn
+    int cursorRow = 0;          // the terminal's cursor, 0 where not known
+    int cursorColumn = 0;
+    bool cursorVisible = true;  // a terminal starts with its cursor shown
+    bool scrollRegionSet = false;
+
+    // Brings the terminal up to the model: scrolls, changed cells, cursor.
+    void present(const Screen& screen, std::string& out);
+    void setCursorVisible(bool visible, std::string& out);
+    // Gives the terminal back a full scroll region and a visible cursor, the cursor
+    // where the model has it.
+    void restore(const Screen& screen, std::string& out);
+
+private:
+    void moveCursor(int row, int column, std::string& out);
+    void drawSpan(const Screen& screen, int row, int first, int last, std::string& out);
+};

@@ -1,0 +1,65 @@
+// A transcript turns positions on the screen into lines: a write further down
+// becomes line ends, a write further right blanks, and a write at an earlier place
+// (the screen cleared, or the cursor set back) starts a line of its own. Line ends
+// are written only when something follows them, so the cursor may wander over
+// blank rows without leaving traces.
+#include "console/transcript.h"
+
+#include "console/console_internal.h"
+
+void Transcript::follow(const Screen& screen) {
+    if (screen.clearCount != seenClears) {
+        seenClears = screen.clearCount;
+        if (column > 1) lineBreakPending = true;
+        row = 1;
+        column = 1;
+    }
+    // A scroll moves the line being written one row up with the rest of the screen.
+    row -= static_cast<int>(screen.scrollCount - seenScrolls);
+    seenScrolls = screen.scrollCount;
+}
+
+void Transcript::put(const Screen& screen, int atRow, int atColumn, uint8_t byte, std::string& out) {
+    follow(screen);
+    if (lineBreakPending) {
+        out += '\n';
+        lineBreakPending = false;
+    }
+    if (atRow > row) {
+        out.append(static_cast<size_t>(atRow - row), '\n');
+        row = atRow;
+        column = 1;
+    } else if (atRow < row || atColumn < column) {
+        if (column > 1) out += '\n';
+        row = atRow;
+        column = 1;
+    }
+    out.append(static_cast<size_t>(atColumn - column), ' ');
+    out += localeFormOf(byte);
+    column = atColumn + 1;
+}
+
+void Transcript::mirror(const Screen& screen, int atRow, int atColumn, std::string_view text, std::string& out) {
+    for (char c : text) {
+        if (atColumn > screenColumns) {
+            ++atRow;
+            atColumn = 1;
+        }
+        put(screen, atRow, atColumn++, static_cast<uint8_t>(c), out);
+    }
+}
+
+void Transcript::finish(const Screen& screen, std::string& out) {
+    follow(screen);
+    if (lineBreakPending) {
+        out += '\n';
+        lineBreakPending = false;
+    }
+    if (screen.row > row) {
+        out.append(static_cast<size_t>(screen.row - row), '\n');
+    } else if (column > 1) {
+        out += '\n';
+    }
+    row = screen.row;
+    column = 1;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/screen.h"
+
+// The plain record of the screen for a file or a pipe: the rows in the order they
+// are written, each line ended by one LF, no escape sequences. It follows where
+// things are written on the screen model, not the bytes themselves.
+struct Transcript {
+    int row = 1;            // the screen row of the line being written; below 1 once scrolled away
+    int column = 1;         // the next column in that line; 1 while the line is still empty
+    bool lineBreakPending = false;  // the screen was cleared behind a line with text
+    long seenClears = 1;    // the screen's clearCount and scrollCount followed so far
+    long seenScrolls = 0;
+
+    // One byte as the screen shows it at (atRow, atColumn).
+    void put(const Screen& screen, int atRow, int atColumn, uint8_t byte, std::string& out);
+    // Text placed from (atRow, atColumn) on, column 1 of the next row after column 80.
+    void mirror(const Screen& screen, int atRow, int atColumn, std::string_view text, std::string& out);
+    // The line ends up to the screen's cursor row, so the transcript ends with a line end.
+    void finish(const Screen& screen, std::string& out);
+
+private:
+    void follow(const Screen& screen);
+};

@@ -1,0 +1,65 @@
+#include "failure/signals.h"
+
+#include <cstdlib>
+
+#include "agenda_db/output_channel.h"
+#include "console/console.h"
+#include "failure/exit_status.h"
+
+// A signal cannot end the program on the spot: the terminal would be left in raw
+// mode with a hidden cursor, and the bytes the output channel holds would be
+// lost. So the handler only notes the signal, and the program ends at its next
+// wait or write. The handlers are installed without SA_RESTART, so that a wait
+// for a key or a blocked write returns with EINTR and sees the note at once.
+//
+// SIGINT comes here too: with the keyboard in raw mode Ctrl-C is a key of the
+// entry, but it can still arrive from a keyboard that is not in raw mode (input
+// redirected, output on a terminal) or from kill, and must leave the terminal
+// as tidy as the other endings do.
+
+volatile sig_atomic_t pendingSignal = 0;
+
+namespace {
+
+void noteSignal(int signalNumber) { pendingSignal = signalNumber; }
+
+void setAction(int signalNumber, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(signalNumber, &action, nullptr);
+}
+
+bool inheritedAsIgnored(int signalNumber) {
+    struct sigaction current {};
+    sigaction(signalNumber, nullptr, &current);
+    return current.sa_handler == SIG_IGN;
+}
+
+}  // namespace
+
+void installSignalHandlers() {
+    // A refused write to standard output is reported like any device failure,
+    // and a file-size limit as a full disk, instead of ending without a word.
+    setAction(SIGPIPE, SIG_IGN);
+    setAction(SIGXFSZ, SIG_IGN);
+    setAction(SIGTERM, noteSignal);
+    // A run started with hang-ups or interrupts ignored (nohup, a background
+    // job) keeps them ignored.
+    for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT}) {
+        if (!inheritedAsIgnored(signalNumber)) setAction(signalNumber, noteSignal);
+    }
+}
+
+void checkPendingSignal() {
+    // The ending below writes to the terminal and the file, whose loops call
+    // back here; they must carry on rather than start the ending again.
+    static bool ending = false;
+    if (pendingSignal == 0 || ending) return;
+    ending = true;
+    const int signalNumber = pendingSignal;
+    restoreConsole();
+    finishOutputFile();
+    std::exit(exitSignalBase + signalNumber);
+}

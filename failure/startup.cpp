@@ -1,0 +1,75 @@
+#include "failure/startup.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "console/console.h"
+#include "failure/endings.h"
+#include "failure/error_numbers.h"
+#include "failure/exit_status.h"
+#include "failure/process_host.h"
+#include "failure/report.h"
+#include "failure/signals.h"
+#include "failure/version_check.h"
+
+// The working memory a run needs at most: the listing, the file's blocks and the
+// date index of the widest range, with plenty to spare. If the system cannot give
+// this much now, the run would fail half-way; better to say so before anything
+// has happened.
+constexpr size_t workingMemoryBytes = 256 * 1024;
+
+namespace {
+
+// Nothing but these reports is written before the console starts, so they go
+// straight to standard output: CR LF on a terminal, a plain LF into a file.
+std::string_view outsideLineEnd() { return descriptorIsTerminal(STDOUT_FILENO) ? "\r\n" : "\n"; }
+
+[[noreturn]] void endWithStartUpReport(std::string_view text) {
+    ReportText report;
+    report.append(outsideLineEnd());
+    report.append(outsideForm(text).view());
+    report.append(outsideLineEnd());
+    writeRaw(STDOUT_FILENO, report.view());
+    std::exit(exitFailure);
+}
+
+void echoNo87() {
+    for (const char* const* entry = environmentEntries(); entry && *entry; ++entry) {
+        std::string_view name = *entry;
+        if (name.substr(0, 5) != "NO87=") continue;
+        std::string_view value = no87Echo(name);
+        if (!value.empty()) {
+            writeRaw(STDOUT_FILENO, value);
+            writeRaw(STDOUT_FILENO, outsideLineEnd());
+        }
+        return;  // the first entry counts, as for any lookup of the name
+    }
+}
+
+void onMemoryExhausted() { raiseRunTimeError(errorOutOfMemory); }
+
+}  // namespace
+
+std::string_view no87Echo(std::string_view entry) {
+    constexpr std::string_view prefix = "NO87=";
+    if (entry.substr(0, prefix.size()) != prefix) return {};
+    std::string_view value = entry.substr(prefix.size());
+    size_t start = value.find_first_not_of(" \t");
+    return start == std::string_view::npos ? std::string_view{} : value.substr(start);
+}
+
+void runStartUpChecks() {
+    // A release text that names no number (an odd system) does not stop the run.
+    std::optional<SystemVersion> version = parseSystemVersion(systemRelease());
+    if (version && version->major < 2) std::exit(exitFailure);
+    echoNo87();
+    if (version && versionBelow(*version, 2, 10)) endWithStartUpReport(versionTooOldText);
+    if (!memoryAvailable(workingMemoryBytes)) endWithStartUpReport(memoryTooSmallText);
+    std::set_new_handler(onMemoryExhausted);
+    // The handlers come first, so that a signal can never catch the terminal in
+    // raw mode with nobody to restore it.
+    installSignalHandlers();
+    startConsole();
+}

@@ -1,0 +1,609 @@
+// The endings of the real program on real faults: full and read-only file
+// systems, size and handle limits, refused and vanished folders, errors injected
+// into the C library where no real set-up can produce them, Ctrl-C and signals
+// on a real terminal.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "tests/e2e_support.h"
+
+namespace {
+
+const std::string widestRange = "1900\n2099\n";
+const std::string program = shellQuote(zeblorinBinary);
+
+// The report texts as they leave the program, in UTF-8.
+const std::string diskFull = "Diskette/Festplatte voll";
+const std::string deviceIo = "Ger\xC3\xA4te-E/A-Fehler";
+const std::string pathFileAccess = "Pfad-/Datei-Zugriffsfehler";
+const std::string pathNotFound = "Pfad nicht gefunden";
+const std::string permissionDenied = "Zugriff nicht gestattet";
+const std::string tooManyFiles = "Zu viele Dateien";
+const std::string diskNotReady = "Diskette nicht bereit";
+const std::string mediumFault = "Datentr\xC3\xA4gerfehler";
+const std::string inputPastEnd = "Eingabe nach Dateiende";
+const std::string keyPrompt = "Beliebige Taste zum Fortsetzen dr\xC3\xBC" "cken";
+const std::string banner = "Ich erstelle OSTERN.ADB...";
+
+bool commandWorks(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+bool canMountPrivately() {
+    static const bool works = [] {
+        if (geteuid() != 0) return false;
+        TempDir probe;
+        return commandWorks("unshare -m sh -c " +
+                            shellQuote("mount -t tmpfs -o size=16k tmpfs " + shellQuote(probe.path)));
+    }();
+    return works;
+}
+
+#define REQUIRE_PRIVATE_MOUNTS()                                                                     \
+    if (!canMountPrivately())                                                                        \
+    GTEST_SKIP() << "needs root and unshare -m with tmpfs mounts to build a small file system"
+
+#define REQUIRE_TOOL(name)                                                                           \
+    if (!commandWorks("command -v " name)) GTEST_SKIP() << "needs " name " on the machine"
+
+// fiu's preload library takes over the C library's calls; a sanitizer build
+// refuses to run behind it.
+bool canInjectFaults() {
+    static const bool works = [] {
+        if (!commandWorks("command -v fiu-run") || !commandWorks("command -v fiu-ctrl")) return false;
+        TempDir probe;
+        return runShell(probe.path, "fiu-run -x " + program + " 2>/dev/null", "").output.find("Startjahr") !=
+               std::string::npos;
+    }();
+    return works;
+}
+
+#define REQUIRE_FAULT_INJECTION()                                                                    \
+    if (!canInjectFaults())                                                                          \
+    GTEST_SKIP() << "needs fiu-run and fiu-ctrl (fiu-utils), and a build that runs under them"
+
+// The report line for `text`, matched anywhere in `output`; the site in group 1 and 2.
+bool findReport(const std::string& output, const std::string& text, std::smatch* match = nullptr) {
+    std::regex line(text + " in Modul ZEBLORIN an Adresse ([0-9A-F]{4}):([0-9A-F]{4})");
+    std::smatch found;
+    bool ok = std::regex_search(output, found, line);
+    if (match) *match = found;
+    return ok;
+}
+
+// A redirected report ends the output: one empty line above it, nothing after it.
+void expectTranscriptEndsWithReport(const std::string& output, const std::string& text) {
+    std::regex ending("\n\n" + text + " in Modul ZEBLORIN an Adresse [0-9A-F]{4}:[0-9A-F]{4}\n$");
+    EXPECT_TRUE(std::regex_search(output, ending)) << "output ends: " << output.substr(output.size() > 300 ? output.size() - 300 : 0);
+    EXPECT_EQ(output.find(keyPrompt), std::string::npos);
+}
+
+std::string offsetOf(const std::string& output, const std::string& text) {
+    std::smatch match;
+    if (!findReport(output, text, &match)) return "";
+    return match[2];
+}
+
+// The file of a normal run over the widest range, to compare partial files with.
+const std::string& completeWidestFile() {
+    static const std::string bytes = [] {
+        TempDir dir;
+        RunResult run = runProgram(dir.path, widestRange);
+        EXPECT_EQ(run.exitCode, 0);
+        return readFile(dir.file("OSTERN.ADB"));
+    }();
+    return bytes;
+}
+
+void expectLeadingPart(const std::string& part) {
+    const std::string& complete = completeWidestFile();
+    ASSERT_EQ(complete.size(), 60672u);
+    EXPECT_GT(part.size(), 0u);
+    EXPECT_LT(part.size(), complete.size());
+    EXPECT_TRUE(complete.compare(0, part.size(), part) == 0) << "the file is not a leading part of the complete file";
+}
+
+// Runs `inner` (sh code, with $Z the program) with the current directory on a
+// 16 KiB tmpfs in a mount namespace of its own; afterwards the file that was
+// written there is in dir/saved.
+std::string onTinyFileSystem(const TempDir& dir, const std::string& inner) {
+    std::filesystem::create_directory(dir.file("small"));
+    std::string script = "mount -t tmpfs -o size=16k tmpfs small && cd small && Z=" + program + "; " + inner +
+                         "; status=$?; if [ -e OSTERN.ADB ]; then cp -r OSTERN.ADB ../saved; fi; exit $status";
+    return "unshare -m sh -c " + shellQuote(script);
+}
+
+// The program with standard input on a pipe that the test feeds when it likes:
+// so that a fault can be set up while the program waits in the dialog, after
+// everything it does at start-up.
+class PausedRun {
+public:
+    PausedRun(const std::string& dir, const std::string& launcher) : dir_(dir) {
+        std::string fifo = io_.file("in");
+        mkfifo(fifo.c_str(), 0600);
+        feeder_ = open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // never blocks, and keeps the pipe open
+        pid_ = fork();
+        if (pid_ == 0) {
+            int in = open(fifo.c_str(), O_RDONLY);
+            int out = open(io_.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            int err = open(io_.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(in, 0);
+            dup2(out, 1);
+            dup2(err, 2);
+            if (chdir(dir_.c_str()) != 0) _exit(126);
+            // Whatever the test runner ignores, the program starts as from a shell.
+            for (int signalNumber : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) signal(signalNumber, SIG_DFL);
+            std::string command = "exec " + launcher + " " + program;
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~PausedRun() {
+        if (feeder_ >= 0) close(feeder_);
+        if (status_ < 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    pid_t pid() const { return pid_; }
+
+    // Waits until the program itself (not a launcher) sits in the wait for input.
+    bool waitUntilWaitingForInput() {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::error_code ignored;
+        const auto binary = std::filesystem::canonical(zeblorinBinary, ignored);
+        const std::string proc = "/proc/" + std::to_string(pid_);
+        while (std::chrono::steady_clock::now() < deadline) {
+            auto exe = std::filesystem::read_symlink(proc + "/exe", ignored);
+            std::string call = readFile(proc + "/syscall");
+            // read (0) or poll (7) is where the entry waits for its bytes.
+            if (exe == binary && (call.rfind("0 ", 0) == 0 || call.rfind("7 ", 0) == 0)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    void feed(const std::string& input) {
+        ssize_t written = write(feeder_, input.data(), input.size());
+        EXPECT_EQ(written, static_cast<ssize_t>(input.size()));
+        close(feeder_);
+        feeder_ = -1;
+    }
+    int waitForExit() {
+        int status = 0;
+        for (int i = 0; i < 1000; ++i) {
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return status_;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+    std::string output() const { return readFile(io_.file("out")); }
+    std::string errors() const { return readFile(io_.file("err")); }
+
+private:
+    std::string dir_;
+    TempDir io_;
+    int feeder_ = -1;
+    pid_t pid_ = -1;
+    int status_ = -1;
+};
+
+// Injects the commands (failure points of the C library) once the program waits
+// for the years, then gives it the widest range.
+RunResult runWithInjectedFault(const std::string& dir, std::initializer_list<std::string> commands) {
+    PausedRun run(dir, "fiu-run -x");
+    RunResult result;
+    if (!run.waitUntilWaitingForInput()) {
+        ADD_FAILURE() << "the program did not reach the dialog";
+        return result;
+    }
+    for (const std::string& command : commands) {
+        EXPECT_TRUE(commandWorks("fiu-ctrl -c " + shellQuote(command) + " " + std::to_string(run.pid())));
+    }
+    run.feed(widestRange);
+    result.exitCode = run.waitForExit();
+    result.output = run.output();
+    return result;
+}
+
+// The years typed on a real terminal; waits for each question first.
+void typeYears(TmuxSession& terminal, const std::string& start, const std::string& end) {
+    ASSERT_TRUE(terminal.waitForText("Startjahr"));
+    terminal.type(start);
+    terminal.press("Enter");
+    ASSERT_TRUE(terminal.waitForText("Endjahr"));
+    terminal.type(end);
+    terminal.press("Enter");
+}
+
+int rowContaining(const std::vector<std::string>& rows, const std::string& text) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].find(text) != std::string::npos) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// A command in tmux that notes its process id in dir/pid before it becomes the program.
+std::string withPidFile(const TempDir& dir, const std::string& before = "") {
+    return "sh -c " + shellQuote(before + "echo $$ > " + shellQuote(dir.file("pid")) + "; exec " + program);
+}
+
+pid_t pidFrom(const TempDir& dir) {
+    for (int i = 0; i < 250 && !fileExists(dir.file("pid")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return static_cast<pid_t>(std::atoi(readFile(dir.file("pid")).c_str()));
+}
+
+}  // namespace
+
+// --- Full disk, size limit, read-only file system ---
+
+TEST(FailureEndToEnd, FullDiskEndsWithReport61AndKeepsEveryStoredByte) {
+    REQUIRE_PRIVATE_MOUNTS();
+    TempDir dir;
+    RunResult run = runShell(dir.path, onTinyFileSystem(dir, "$Z"), widestRange);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find(banner), std::string::npos);
+    expectTranscriptEndsWithReport(run.output, diskFull);
+    std::string saved = readFile(dir.file("saved"));
+    expectLeadingPart(saved);
+    // Every byte the file system could take is there: all of its 16 KiB.
+    EXPECT_EQ(saved.size(), 16384u);
+}
+
+TEST(FailureEndToEnd, FullDiskOnATerminalShowsReportEmptyRowAndKeyPrompt) {
+    REQUIRE_PRIVATE_MOUNTS();
+    TempDir dir;
+    TmuxSession terminal(dir.path, onTinyFileSystem(dir, "$Z"));
+    typeYears(terminal, "1900", "2099");
+    ASSERT_TRUE(terminal.waitForText(keyPrompt));
+    terminal.waitUntilQuiet();
+    std::vector<std::string> rows = terminal.rows();
+    int report = rowContaining(rows, diskFull);
+    ASSERT_GE(report, 1);
+    EXPECT_TRUE(std::regex_match(rows[static_cast<size_t>(report)],
+                                 std::regex(diskFull + " in Modul ZEBLORIN an Adresse [0-9A-F]{4}:[0-9A-F]{4}")))
+        << rows[static_cast<size_t>(report)];
+    EXPECT_EQ(rows[static_cast<size_t>(report) - 1], "");  // the report starts on a line of its own
+    ASSERT_LT(static_cast<size_t>(report) + 2, rows.size());
+    EXPECT_EQ(rows[static_cast<size_t>(report) + 1], "");
+    EXPECT_EQ(rows[static_cast<size_t>(report) + 2], keyPrompt);
+    EXPECT_EQ(terminal.cursor(), std::make_pair(report + 3, 39));  // behind the prompt
+    EXPECT_EQ(terminal.waitForExit(std::chrono::milliseconds(500)), std::nullopt) << "did not wait for a key";
+    terminal.press("x");
+    EXPECT_EQ(terminal.waitForExit(), 1);
+    EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
+    expectLeadingPart(readFile(dir.file("saved")));
+}
+
+TEST(FailureEndToEnd, ReadOnlyFileSystemGives70AndLeavesTheOldFile) {
+    REQUIRE_PRIVATE_MOUNTS();
+    TempDir dir;
+    RunResult run = runShell(
+        dir.path, onTinyFileSystem(dir, "echo old > OSTERN.ADB && mount -o remount,ro . && $Z"), widestRange);
+    EXPECT_EQ(run.exitCode, 1);
+    expectTranscriptEndsWithReport(run.output, permissionDenied);
+    EXPECT_EQ(run.output.find(banner), std::string::npos);
+    EXPECT_EQ(readFile(dir.file("saved")), "old\n");
+}
+
+TEST(FailureEndToEnd, FileSizeLimitGives61WithTheLimitsBytesInTheFile) {
+    TempDir dir;
+    // The shell's unit of ulimit -f differs between shells; a probe shows what the
+    // limit is in bytes.
+    std::string limit = "ulimit -f 40";
+    runShell(dir.path, "trap '' XFSZ; " + limit + "; head -c 100000 /dev/zero > probe 2>/dev/null", "");
+    const size_t limitBytes = readFile(dir.file("probe")).size();
+    ASSERT_GT(limitBytes, 0u);
+    ASSERT_LT(limitBytes, 60672u);
+    RunResult run = runShell(dir.path, limit + "; " + program, widestRange);
+    EXPECT_EQ(run.exitCode, 1);
+    expectTranscriptEndsWithReport(run.output, diskFull);
+    std::string file = readFile(dir.file("OSTERN.ADB"));
+    EXPECT_EQ(file.size(), limitBytes);
+    expectLeadingPart(file);
+}
+
+// --- Refused and missing places ---
+
+TEST(FailureEndToEnd, DirectoryOfTheFilesNameGives75BeforeTheBanner) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("OSTERN.ADB"));
+    RunResult run = runProgram(dir.path, "2024\n2024\n");
+    EXPECT_EQ(run.exitCode, 1);
+    expectTranscriptEndsWithReport(run.output, pathFileAccess);
+    EXPECT_EQ(run.output.find(banner), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("OSTERN.ADB")));
+}
+
+TEST(FailureEndToEnd, ReadOnlyFileOfAnUnprivilegedUserGives75AndStaysUnchanged) {
+    if (geteuid() != 0 || !commandWorks("command -v setpriv") || !commandWorks("setpriv --reuid=nobody --regid=nogroup --clear-groups true"))
+        GTEST_SKIP() << "needs root and setpriv to run the program as nobody";
+    TempDir dir;
+    // A folder nobody may not write into, holding a file nobody may not write.
+    std::string folder = dir.file("locked");
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    writeFile(folder + "/OSTERN.ADB", "old content");
+    std::filesystem::permissions(folder + "/OSTERN.ADB", std::filesystem::perms(0444));
+    ASSERT_FALSE(commandWorks("cd " + shellQuote(folder) +
+                              " && setpriv --reuid=nobody --regid=nogroup --clear-groups sh -c ': >> OSTERN.ADB'"))
+        << "nobody can write the file after all";
+    RunResult run = runShell(folder, "setpriv --reuid=nobody --regid=nogroup --clear-groups " + program, widestRange);
+    EXPECT_EQ(run.exitCode, 1);
+    expectTranscriptEndsWithReport(run.output, pathFileAccess);
+    EXPECT_EQ(run.output.find(banner), std::string::npos);
+    EXPECT_EQ(readFile(folder + "/OSTERN.ADB"), "old content");
+}
+
+TEST(FailureEndToEnd, DeletedCurrentDirectoryGives76) {
+    TempDir dir;
+    RunResult run = runShell(dir.path, "mkdir gone && cd gone && rmdir ../gone && " + program, widestRange);
+    EXPECT_EQ(run.exitCode, 1);
+    expectTranscriptEndsWithReport(run.output, pathNotFound);
+}
+
+TEST(FailureEndToEnd, NoFreeFileHandleGives67) {
+    REQUIRE_TOOL("prlimit");
+    TempDir dir;
+    // The program needs handles of its own while it loads and starts, so the limit
+    // is lowered while it waits in the dialog: then 0, 1 and 2 are all it may have.
+    PausedRun run(dir.path, "");
+    ASSERT_TRUE(run.waitUntilWaitingForInput());
+    ASSERT_TRUE(commandWorks("prlimit --pid " + std::to_string(run.pid()) + " --nofile=3:3"));
+    run.feed(widestRange);
+    EXPECT_EQ(run.waitForExit(), 1);
+    expectTranscriptEndsWithReport(run.output(), tooManyFiles);
+    EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
+}
+
+TEST(FailureEndToEnd, EachFailingPlaceHasItsOwnFixedOffset) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("OSTERN.ADB"));
+    std::string openFailure1 = offsetOf(runProgram(dir.path, widestRange).output, pathFileAccess);
+    std::string openFailure2 = offsetOf(runProgram(dir.path, widestRange).output, pathFileAccess);
+    TempDir limited;
+    std::string writeFailure = offsetOf(runShell(limited.path, "ulimit -f 40; " + program, widestRange).output, diskFull);
+    ASSERT_FALSE(openFailure1.empty());
+    ASSERT_FALSE(writeFailure.empty());
+    EXPECT_EQ(openFailure1, openFailure2);
+    EXPECT_NE(openFailure1, writeFailure);
+}
+
+// --- Errors no real set-up produces, injected into the C library ---
+
+enum class FileLeft { none, empty, complete };
+
+struct InjectedFault {
+    const char* command;
+    const std::string* report;
+    FileLeft file;
+};
+
+TEST(FailureEndToEnd, InjectedHostErrorsAreReportedWithTheirNumbers) {
+    REQUIRE_FAULT_INJECTION();
+    const std::string outOfMemory = "Speicherkapazit\xC3\xA4t reicht nicht aus";
+    const InjectedFault faults[] = {
+        {"enable name=posix/io/oc/open,failinfo=5", &deviceIo, FileLeft::none},       // EIO
+        {"enable name=posix/io/oc/open,failinfo=123", &diskNotReady, FileLeft::none}, // ENOMEDIUM
+        {"enable name=posix/io/oc/open,failinfo=124", &mediumFault, FileLeft::none},  // EMEDIUMTYPE
+        {"enable name=posix/io/oc/open,failinfo=28", &tooManyFiles, FileLeft::none},  // ENOSPC: no room for an entry
+        // The refused first block is dropped, and nothing after it is written.
+        {"enable name=posix/io/rw/write,failinfo=5,onetime", &deviceIo, FileLeft::empty},
+        // Every byte was stored before the close failed.
+        {"enable name=posix/io/oc/close,failinfo=5", &deviceIo, FileLeft::complete},
+        // The entry cannot keep the typed text.
+        {"enable name=libc/mm/malloc", &outOfMemory, FileLeft::none},
+    };
+    for (const InjectedFault& fault : faults) {
+        SCOPED_TRACE(fault.command);
+        TempDir dir;
+        RunResult run = runWithInjectedFault(dir.path, {fault.command});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(findReport(run.output, *fault.report)) << run.output;
+        EXPECT_TRUE(run.output.ends_with("\n")) << run.output;
+        EXPECT_EQ(run.output.find(keyPrompt), std::string::npos);
+        switch (fault.file) {
+            case FileLeft::none:
+                EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
+                EXPECT_EQ(run.output.find(banner), std::string::npos);
+                break;
+            case FileLeft::empty: EXPECT_EQ(readFile(dir.file("OSTERN.ADB")), ""); break;
+            case FileLeft::complete: EXPECT_EQ(readFile(dir.file("OSTERN.ADB")), completeWidestFile()); break;
+        }
+    }
+}
+
+TEST(FailureEndToEnd, FailingWriteAndFailingCloseHaveDifferentSites) {
+    REQUIRE_FAULT_INJECTION();
+    TempDir a, b;
+    std::string write = offsetOf(runWithInjectedFault(a.path, {"enable name=posix/io/rw/write,failinfo=5,onetime"}).output, deviceIo);
+    std::string close = offsetOf(runWithInjectedFault(b.path, {"enable name=posix/io/oc/close,failinfo=5"}).output, deviceIo);
+    ASSERT_FALSE(write.empty());
+    ASSERT_FALSE(close.empty());
+    EXPECT_NE(write, close);
+}
+
+TEST(FailureEndToEnd, ACloseFailingAfterAFailureGivesASecondReportOfItsOwn) {
+    REQUIRE_FAULT_INJECTION();
+    TempDir dir;
+    RunResult run = runWithInjectedFault(
+        dir.path, {"enable name=posix/io/rw/write,failinfo=5,onetime", "enable name=posix/io/oc/close,failinfo=5"});
+    EXPECT_EQ(run.exitCode, 1);
+    const std::string line = deviceIo + " in Modul ZEBLORIN an Adresse ([0-9A-F]{4}):([0-9A-F]{4})";
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(run.output, match, std::regex("\n\n" + line + "\n\n" + line + "\n$")))
+        << run.output.substr(run.output.size() - 200);
+    EXPECT_EQ(match[1], match[3]);  // one load segment for the run
+    EXPECT_NE(match[2], match[4]);  // the write and the close are different places
+}
+
+TEST(FailureEndToEnd, TooLittleMemoryAtStartUpGivesTheStartUpReport) {
+    // Under an address-space limit just large enough to load and start the
+    // program, its working memory cannot be had. The smallest such limit is
+    // found by bisection: below it nothing runs at all, well above it the
+    // dialog appears.
+    TempDir dir;
+    auto runWithLimit = [&](long kibibytes) {
+        return runShell(dir.path, "ulimit -v " + std::to_string(kibibytes) + "; " + program + " 2>/dev/null", "");
+    };
+    long low = 1024, high = 4L * 1024 * 1024;
+    if (runWithLimit(high).output.empty()) GTEST_SKIP() << "the program does not start under ulimit -v (a sanitizer build?)";
+    if (!runWithLimit(low).output.empty()) GTEST_SKIP() << "the program starts even in 1 MiB of address space";
+    while (high - low > 1) {
+        long middle = (low + high) / 2;
+        (runWithLimit(middle).output.empty() ? low : high) = middle;
+    }
+    RunResult run = runWithLimit(high);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, "\nSpeicherkapazit\xC3\xA4t reicht nicht aus\n");
+    EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
+}
+
+TEST(FailureEndToEnd, OldSystemVersionGivesTheStartUpReportAfterNo87) {
+    // setarch's --uname-2.6 makes the system call its release 2.6.x.
+    if (!commandWorks("setarch --uname-2.6 true")) GTEST_SKIP() << "needs setarch with --uname-2.6";
+    TempDir dir;
+    RunResult run = runShell(dir.path, "NO87=x setarch --uname-2.6 " + program, widestRange);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, "x\n\nDOS 2.10 oder h\xC3\xB6here Version erforderlich\n");
+    EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
+}
+
+// --- Redirections ---
+
+TEST(FailureEndToEnd, EmptyInputGives62WithoutPromptAndWithoutFile) {
+    TempDir dir;
+    RunResult run = runProgram(dir.path, "");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(findReport(run.output, inputPastEnd));
+    EXPECT_TRUE(run.output.ends_with("\n")) << run.output;
+    EXPECT_EQ(run.output.find(keyPrompt), std::string::npos);
+    EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
+}
+
+TEST(FailureEndToEnd, OutputRedirectedFromATerminalGetsTheReportAndNoWait) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("OSTERN.ADB"));
+    TmuxSession terminal(dir.path, program + " > transcript");
+    // The dialog goes to the file too; the keyboard is still the terminal's.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    terminal.type("2024");
+    terminal.press("Enter");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    terminal.type("2024");
+    terminal.press("Enter");
+    EXPECT_EQ(terminal.waitForExit(std::chrono::seconds(5)), 1);
+    std::string transcript = readFile(dir.file("transcript"));
+    expectTranscriptEndsWithReport(transcript, pathFileAccess);
+    EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
+}
+
+TEST(FailureEndToEnd, StandardOutputThatRefusesWritesReportsOnStandardError) {
+    TempDir dir;
+    RunResult run = runShell(dir.path, program + " > /dev/full 2> errors", widestRange);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(findReport(readFile(dir.file("errors")), "Ger\xC3\xA4tefehler"));
+}
+
+// --- Interruption and signals ---
+
+TEST(FailureEndToEnd, CtrlCDuringTheStartYearInterruptsBehindTheTypedText) {
+    TempDir dir;
+    TmuxSession terminal(dir.path, program);
+    ASSERT_TRUE(terminal.waitForText("Startjahr"));
+    terminal.type("19");
+    ASSERT_TRUE(terminal.waitForText("2099) 19"));
+    terminal.press("C-c");
+    ASSERT_TRUE(terminal.waitForText(keyPrompt));
+    terminal.waitUntilQuiet();
+    std::vector<std::string> rows = terminal.rows();
+    ASSERT_GE(rows.size(), 6u);
+    EXPECT_EQ(rows[4], "    Startjahr (zwischen 1900 und 2099) 19*Unterbrochen*");
+    EXPECT_EQ(rows[5], keyPrompt);
+    EXPECT_EQ(terminal.waitForExit(std::chrono::milliseconds(500)), std::nullopt) << "did not wait for a key";
+    terminal.press("C-c");  // any key will do, Ctrl-C too
+    EXPECT_EQ(terminal.waitForExit(), 130);
+    EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
+    EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
+}
+
+TEST(FailureEndToEnd, SigtermDuringTheDialogRestoresTheTerminalAndEnds143) {
+    TempDir dir;
+    TmuxSession terminal(dir.path, withPidFile(dir));
+    ASSERT_TRUE(terminal.waitForText("Startjahr"));
+    terminal.type("19");
+    ASSERT_TRUE(terminal.waitForText("2099) 19"));
+    ASSERT_EQ(kill(pidFrom(dir), SIGTERM), 0);
+    EXPECT_EQ(terminal.waitForExit(), 143);
+    EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
+    EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
+}
+
+TEST(FailureEndToEnd, SigtermWhileTheKeyPromptWaitsEnds143) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("OSTERN.ADB"));
+    TmuxSession terminal(dir.path, withPidFile(dir));
+    typeYears(terminal, "2024", "2024");
+    ASSERT_TRUE(terminal.waitForText(keyPrompt));
+    terminal.waitUntilQuiet();
+    ASSERT_EQ(kill(pidFrom(dir), SIGTERM), 0);
+    EXPECT_EQ(terminal.waitForExit(), 143);
+    EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
+}
+
+TEST(FailureEndToEnd, EndingSignalsOnRedirectedRunsGive128PlusTheirNumber) {
+    for (int signalNumber : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
+        SCOPED_TRACE(signalNumber);
+        TempDir dir;
+        PausedRun run(dir.path, "");
+        ASSERT_TRUE(run.waitUntilWaitingForInput());
+        kill(run.pid(), signalNumber);
+        EXPECT_EQ(run.waitForExit(), 128 + signalNumber);
+        EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
+    }
+}
+
+// --- NO87 ---
+
+TEST(FailureEndToEnd, No87IsEchoedFirstUnlessBlank) {
+    struct Case {
+        const char* value;
+        const char* firstLine;  // nothing for no echo
+    };
+    const Case cases[] = {{"x", "x"}, {"  \tx y", "x y"}, {"", nullptr}, {"   ", nullptr}, {" \t ", nullptr}};
+    TempDir plain;
+    const std::string dialogStart = runShell(plain.path, "env -u NO87 " + program, "").output.substr(0, 40);
+    ASSERT_EQ(dialogStart.rfind("\n    Osternabh", 0), 0u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        TempDir dir;
+        RunResult run = runShell(dir.path, "NO87=" + shellQuote(c.value) + " " + program, "2024\n2024\n");
+        EXPECT_EQ(run.exitCode, 0);
+        std::string expected = c.firstLine ? std::string(c.firstLine) + "\n" + dialogStart : dialogStart;
+        EXPECT_EQ(run.output.substr(0, expected.size()), expected);
+    }
+}
+
+TEST(FailureEndToEnd, NormalEndPrintsNothingAfterTheInstructionsAndExits0) {
+    TempDir dir;
+    TmuxSession terminal(dir.path, program);
+    typeYears(terminal, "2024", "2024");
+    EXPECT_EQ(terminal.waitForExit(), 0);
+    EXPECT_EQ(rowContaining(terminal.rows(), keyPrompt), -1);
+    EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
+    EXPECT_EQ(readFile(dir.file("OSTERN.ADB")).size(), 375u);
+}

@@ -1,0 +1,214 @@
+// What the real binary leaves on a real terminal (tmux) and in a redirected
+// transcript: the screens of a short and of scrolling ranges, cell for cell, the
+// terminal given back, and the cost in writes of the longest listing.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e_support.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+const Rows dialog = {
+    "",
+    "    Osternabh\u00e4ngige Feiertage",
+    "    -------------------------",
+    "",
+};
+const Rows closing = {
+    "",
+    "",
+    "     W\u00e4hlen Sie in der Agenda <Men\u00fc><Datei><Mischen> und geben Sie",
+    "     Ostern.adb als Datei an.",
+    "",
+    "     Sie k\u00f6nnen Ostern.adb nicht \u00f6ffnen, nur mischen!",
+    "",
+};
+const Rows year2024 = {
+    "    29. 3. 2024 Karfreitag", "    31. 3. 2024 Ostern",    "     1. 4. 2024 Ostermontag",
+    "     9. 5. 2024 Auffahrt",   "    19. 5. 2024 Pfingsten", "    20. 5. 2024 Pfingstmontag",
+    "",
+};
+const Rows year2025 = {
+    "    18. 4. 2025 Karfreitag", "    20. 4. 2025 Ostern",    "    21. 4. 2025 Ostermontag",
+    "    29. 5. 2025 Auffahrt",   "     8. 6. 2025 Pfingsten", "     9. 6. 2025 Pfingstmontag",
+    "",
+};
+const Rows year2098 = {
+    "    18. 4. 2098 Karfreitag", "    20. 4. 2098 Ostern",    "    21. 4. 2098 Ostermontag",
+    "    29. 5. 2098 Auffahrt",   "     8. 6. 2098 Pfingsten", "     9. 6. 2098 Pfingstmontag",
+    "",
+};
+const Rows year2099 = {
+    "    10. 4. 2099 Karfreitag", "    12. 4. 2099 Ostern",    "    13. 4. 2099 Ostermontag",
+    "    21. 5. 2099 Auffahrt",   "    31. 5. 2099 Pfingsten", "     1. 6. 2099 Pfingstmontag",
+    "",
+};
+
+std::string entryRow(const std::string& prompt, const std::string& year) { return "    " + prompt + year; }
+const std::string startPrompt = "Startjahr (zwischen 1900 und 2099) ";
+const std::string endPrompt = "Endjahr   (zwischen 1900 und 2099) ";
+const std::string banner = "    Ich erstelle OSTERN.ADB...";
+
+// Everything the run writes, row after row, as if the screen never scrolled.
+Rows allRows(const std::string& from, const std::string& to, const std::vector<Rows>& years) {
+    Rows rows = dialog;
+    rows.push_back(entryRow(startPrompt, from));
+    rows.push_back(entryRow(endPrompt, to));
+    for (const std::string& row : {std::string(), banner, std::string()}) rows.push_back(row);
+    for (const Rows& year : years) rows.insert(rows.end(), year.begin(), year.end());
+    rows.insert(rows.end(), closing.begin(), closing.end());
+    return rows;
+}
+
+// The terminal after the run: the last rows written end in row 23, the cursor
+// stands in row 24 and row 25 stays blank. `width` and `height` are the terminal's.
+Rows finalScreen(const Rows& written, int height) {
+    Rows screen(static_cast<size_t>(height), "");
+    size_t shown = written.size() < 23 ? written.size() : 23;
+    size_t first = written.size() - shown;
+    // Unscrolled, the first row written is row 1; scrolled, the last one is row 23.
+    size_t top = written.size() < 23 ? 0 : 23 - shown;
+    for (size_t i = 0; i < shown; ++i) screen[top + i] = written[first + i];
+    return screen;
+}
+
+std::string describe(const Rows& rows) {
+    std::ostringstream text;
+    for (size_t i = 0; i < rows.size(); ++i) text << i + 1 << ": [" << rows[i] << "]\n";
+    return text.str();
+}
+
+class ScreenInTerminal : public testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    }
+
+    // Runs the program (or `command`) on a terminal of the given size and answers the dialog.
+    void run(const std::string& from, const std::string& to, int width = 80, int height = 25,
+             const std::string& command = shellQuote(zeblorinBinary)) {
+        session = std::make_unique<TmuxSession>(dir.path, command, width, height);
+        ASSERT_TRUE(session->waitForText("Startjahr")) << "the dialog did not appear";
+        session->type(from);
+        session->press("Enter");
+        ASSERT_TRUE(session->waitForText("Endjahr"));
+        session->type(to);
+        session->press("Enter");
+        ASSERT_EQ(session->waitForExit(std::chrono::seconds(60)), 0);
+        session->waitUntilQuiet();
+    }
+
+    void expectScreen(const Rows& expected) {
+        Rows rows = session->rows();
+        EXPECT_EQ(rows, expected) << "shown:\n" << describe(rows) << "expected:\n" << describe(expected);
+    }
+
+    // The cursor where the program left it, visible, and the whole screen scrolling again.
+    void expectTerminalGivenBack(int height = 25) {
+        EXPECT_EQ(session->cursor(), std::make_pair(24, 1));
+        EXPECT_EQ(session->display("#{cursor_flag}"), "1");
+        EXPECT_EQ(session->display("#{scroll_region_upper} #{scroll_region_lower}"),
+                  "0 " + std::to_string(height - 1));
+        EXPECT_EQ(session->settingsAfter(), session->settingsBefore());
+    }
+
+    TempDir dir;
+    std::unique_ptr<TmuxSession> session;
+};
+
+TEST_F(ScreenInTerminal, OneYearLeavesTheListingBelowTheDialog) {
+    run("2024", "2024");
+    Rows expected = finalScreen(allRows("2024", "2024", {year2024}), 25);
+    ASSERT_EQ(expected[7], banner) << "the banner stands in row 8";
+    ASSERT_EQ(expected[22], "") << "row 23 is the last empty line";
+    expectScreen(expected);
+    expectTerminalGivenBack();
+}
+
+TEST_F(ScreenInTerminal, TwoYearsScrollTheDialogAway) {
+    run("2024", "2025");
+    Rows expected = finalScreen(allRows("2024", "2025", {year2024, year2025}), 25);
+    ASSERT_EQ(expected[0], banner) << "seven rows scrolled away";
+    expectScreen(expected);
+    expectTerminalGivenBack();
+}
+
+TEST_F(ScreenInTerminal, TheWidestRangeEndsWithTheLastYears) {
+    run("1900", "2099");
+    Rows expected(25, "");
+    expected[0] = "    20. 5. 2097 Pfingstmontag";
+    Rows tail = year2098;
+    tail.insert(tail.end(), year2099.begin(), year2099.end());
+    tail.insert(tail.end(), closing.begin(), closing.end());
+    for (size_t i = 0; i < tail.size(); ++i) expected[2 + i] = tail[i];
+    expectScreen(expected);
+    expectTerminalGivenBack();
+}
+
+TEST_F(ScreenInTerminal, ALargerTerminalShowsTheScreenTopLeft) {
+    run("2024", "2025", 100, 30);
+    expectScreen(finalScreen(allRows("2024", "2025", {year2024, year2025}), 30));
+    expectTerminalGivenBack(30);
+}
+
+TEST_F(ScreenInTerminal, TheWidestRangeTakesAFewWrites) {
+    if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace cannot trace here (missing, or ptrace not allowed)";
+    std::string trace = dir.file("trace");
+    run("1900", "2099", 80, 25, "strace -f -e trace=write -o " + shellQuote(trace) + " " + shellQuote(zeblorinBinary));
+    std::istringstream lines(readFile(trace));
+    int writes = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("write(1,") != std::string::npos) ++writes;
+    EXPECT_GT(writes, 0);
+    EXPECT_LE(writes, 36) << "writes to the terminal for 1,400 listed lines";
+}
+
+std::string utf8Lines(const Rows& rows) {
+    std::string text;
+    for (const std::string& row : rows) text += row + "\n";
+    return text;
+}
+
+TEST(ScreenTranscript, ARedirectedRunReadsLikeTheScreen) {
+    TempDir dir;
+    RunResult result =
+        runShell(dir.path, "LC_ALL=C.UTF-8 TERM=xterm " + shellQuote(zeblorinBinary), "2024\n2024\n");
+    EXPECT_EQ(result.exitCode, 0);
+    // Rows 1 to 23 of the screen, each with its line end; the cursor's row 24 is empty.
+    EXPECT_EQ(result.output, utf8Lines(allRows("2024", "2024", {year2024})));
+    EXPECT_EQ(result.output.find('\x1b'), std::string::npos);
+    EXPECT_EQ(result.output.find('\a'), std::string::npos);
+}
+
+TEST(ScreenTranscript, ALongRunKeepsEveryRowInOrder) {
+    TempDir dir;
+    RunResult result = runShell(dir.path, "LC_ALL=C.UTF-8 " + shellQuote(zeblorinBinary) + " | cat", "2024\n2025\n");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, utf8Lines(allRows("2024", "2025", {year2024, year2025})));
+}
+
+TEST(ScreenTranscript, ADumbTerminalGetsNoSequences) {
+    if (std::system("script --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "script(1) is not installed";
+    TempDir dir;
+    // script gives the program a terminal; TERM=dumb asks for plain lines on it.
+    RunResult result = runShell(dir.path,
+                                "TERM=dumb LC_ALL=C.UTF-8 script -qec " + shellQuote(shellQuote(zeblorinBinary)) +
+                                    " /dev/null",
+                                "2024\r2024\r");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.output.find("20. 5. 2024 Pfingstmontag"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find('\x1b'), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find('\a'), std::string::npos);
+}
+
+}  // namespace
