@@ -47,8 +47,9 @@ void startKeyboard();
 void restoreScreenTerminal();
 void restoreKeyboard();
 
-// Chosen once by startConsole; transcript until then.
-void setConsoleOutputMode(OutputMode mode);
+// Chosen once by startConsole; transcript until then. A transcript on a terminal
+// ends its lines with CR LF.
+void setConsoleOutputMode(OutputMode mode, bool outputIsTerminal);
 // True once a write to standard output has failed; nothing is written to it again.
 bool consoleOutputBroken();
 

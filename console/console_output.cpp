@@ -36,7 +36,10 @@ Screen& consoleScreen() { return screen; }
 
 OutputMode consoleOutputMode() { return outputMode; }
 
-void setConsoleOutputMode(OutputMode mode) { outputMode = mode; }
+void setConsoleOutputMode(OutputMode mode, bool outputIsTerminal) {
+    outputMode = mode;
+    transcript.lineEndBytes = outputIsTerminal ? "\r\n" : "\n";
+}
 
 void presentScreen() {
     if (outputMode == OutputMode::terminal) renderer.present(screen, consoleOutputBuffer());

@@ -9,6 +9,7 @@ void Screen::clear() {
     row = 1;
     column = 1;
     ++clearCount;
+    scrollCountAtClear = scrollCount;
 }
 
 void Screen::moveTo(int toRow, int toColumn) {

@@ -14,6 +14,7 @@ struct Screen {
     int column = 1;
     long scrollCount = 0;  // rows 1 to 24 scrolled up since the start
     long clearCount = 0;   // clear() calls since the start, the constructor's included
+    long scrollCountAtClear = 0;  // scrollCount at the last clear()
 
     Screen();
     // All cells blank, cursor to row 1, column 1.

@@ -11,26 +11,32 @@ void Transcript::follow(const Screen& screen) {
     if (screen.clearCount != seenClears) {
         seenClears = screen.clearCount;
         if (column > 1) lineBreakPending = true;
+        // The cleared screen starts with row 1; only its own scrolls count.
         row = 1;
         column = 1;
+        seenScrolls = screen.scrollCountAtClear;
     }
     // A scroll moves the line being written one row up with the rest of the screen.
     row -= static_cast<int>(screen.scrollCount - seenScrolls);
     seenScrolls = screen.scrollCount;
 }
 
+void Transcript::endLines(int count, std::string& out) const {
+    for (int i = 0; i < count; ++i) out += lineEndBytes;
+}
+
 void Transcript::put(const Screen& screen, int atRow, int atColumn, uint8_t byte, std::string& out) {
     follow(screen);
     if (lineBreakPending) {
-        out += '\n';
+        endLines(1, out);
         lineBreakPending = false;
     }
     if (atRow > row) {
-        out.append(static_cast<size_t>(atRow - row), '\n');
+        endLines(atRow - row, out);
         row = atRow;
         column = 1;
     } else if (atRow < row || atColumn < column) {
-        if (column > 1) out += '\n';
+        if (column > 1) endLines(1, out);
         row = atRow;
         column = 1;
     }
@@ -52,13 +58,13 @@ void Transcript::mirror(const Screen& screen, int atRow, int atColumn, std::stri
 void Transcript::finish(const Screen& screen, std::string& out) {
     follow(screen);
     if (lineBreakPending) {
-        out += '\n';
+        endLines(1, out);
         lineBreakPending = false;
     }
     if (screen.row > row) {
-        out.append(static_cast<size_t>(screen.row - row), '\n');
+        endLines(screen.row - row, out);
     } else if (column > 1) {
-        out += '\n';
+        endLines(1, out);
     }
     row = screen.row;
     column = 1;

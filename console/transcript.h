@@ -14,6 +14,9 @@ struct Transcript {
     bool lineBreakPending = false;  // the screen was cleared behind a line with text
     long seenClears = 1;    // the screen's clearCount and scrollCount followed so far
     long seenScrolls = 0;
+    // What ends a line: LF, or CR LF where the transcript goes to a terminal that
+    // does not add the carriage return itself (a dumb terminal in raw mode).
+    std::string_view lineEndBytes = "\n";
 
     // One byte as the screen shows it at (atRow, atColumn).
     void put(const Screen& screen, int atRow, int atColumn, uint8_t byte, std::string& out);
@@ -24,4 +27,5 @@ struct Transcript {
 
 private:
     void follow(const Screen& screen);
+    void endLines(int count, std::string& out) const;
 };

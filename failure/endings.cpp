@@ -11,6 +11,7 @@
 #include "failure/failure_site.h"
 #include "failure/process_host.h"
 #include "failure/report.h"
+#include "failure/signals.h"
 
 // Every ending runs once and never returns. When standard output is broken (a
 // closed pipe, a full disk under a redirection, a terminal gone) the report goes
@@ -31,8 +32,9 @@ bool fileFinished = false;
 // In the characters of the world outside, with plain line feeds into a file.
 void reportOnStandardError(const ReportText& text) {
     const bool terminal = descriptorIsTerminal(STDERR_FILENO);
+    const ReportText outside = outsideForm(text.view());
     ReportText line;
-    for (char c : outsideForm(text.view()).view()) {
+    for (char c : outside.view()) {
         if (c != '\r' || terminal) line.append({&c, 1});
     }
     writeRaw(STDERR_FILENO, line.view());
@@ -118,6 +120,9 @@ void interruptProgram() {
 }
 
 void endProgram() {
+    // A signal that came while the program was busy between waits and writes is
+    // answered here at the latest, so that the caller learns of it.
+    checkPendingSignal();
     if (uint8_t errorNumber = finishOutputFile()) raiseRunTimeError(errorNumber);
     restoreConsole();
     std::exit(exitNormalEnd);

@@ -14,10 +14,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <initializer_list>
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/e2e_support.h"
 
@@ -125,6 +127,22 @@ std::string onTinyFileSystem(const TempDir& dir, const std::string& inner) {
     return "unshare -m sh -c " + shellQuote(script);
 }
 
+// Waits until the program itself (not a launcher) sits in the wait for input.
+bool waitUntilProgramWaits(pid_t pid) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::error_code ignored;
+    const auto binary = std::filesystem::canonical(zeblorinBinary, ignored);
+    const std::string proc = "/proc/" + std::to_string(pid);
+    while (std::chrono::steady_clock::now() < deadline) {
+        auto exe = std::filesystem::read_symlink(proc + "/exe", ignored);
+        std::string call = readFile(proc + "/syscall");
+        // read (0) or poll (7) is where the entry waits for its bytes.
+        if (exe == binary && (call.rfind("0 ", 0) == 0 || call.rfind("7 ", 0) == 0)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 // The program with standard input on a pipe that the test feeds when it likes:
 // so that a fault can be set up while the program waits in the dialog, after
 // everything it does at start-up.
@@ -159,21 +177,7 @@ public:
     }
     pid_t pid() const { return pid_; }
 
-    // Waits until the program itself (not a launcher) sits in the wait for input.
-    bool waitUntilWaitingForInput() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        std::error_code ignored;
-        const auto binary = std::filesystem::canonical(zeblorinBinary, ignored);
-        const std::string proc = "/proc/" + std::to_string(pid_);
-        while (std::chrono::steady_clock::now() < deadline) {
-            auto exe = std::filesystem::read_symlink(proc + "/exe", ignored);
-            std::string call = readFile(proc + "/syscall");
-            // read (0) or poll (7) is where the entry waits for its bytes.
-            if (exe == binary && (call.rfind("0 ", 0) == 0 || call.rfind("7 ", 0) == 0)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
+    bool waitUntilWaitingForInput() { return waitUntilProgramWaits(pid_); }
     void feed(const std::string& input) {
         ssize_t written = write(feeder_, input.data(), input.size());
         EXPECT_EQ(written, static_cast<ssize_t>(input.size()));
@@ -184,6 +188,7 @@ public:
         int status = 0;
         for (int i = 0; i < 1000; ++i) {
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                killedBy_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
                 status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
                 return status_;
             }
@@ -191,6 +196,8 @@ public:
         }
         return -1;
     }
+    // The signal that killed the program, 0 if it ended by itself.
+    int killedBy() const { return killedBy_; }
     std::string output() const { return readFile(io_.file("out")); }
     std::string errors() const { return readFile(io_.file("err")); }
 
@@ -200,6 +207,7 @@ private:
     int feeder_ = -1;
     pid_t pid_ = -1;
     int status_ = -1;
+    int killedBy_ = 0;
 };
 
 // Injects the commands (failure points of the C library) once the program waits
@@ -243,7 +251,9 @@ std::string withPidFile(const TempDir& dir, const std::string& before = "") {
 }
 
 pid_t pidFrom(const TempDir& dir) {
-    for (int i = 0; i < 250 && !fileExists(dir.file("pid")); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The file exists a moment before the number is in it.
+    for (int i = 0; i < 250 && !readFile(dir.file("pid")).ends_with("\n"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return static_cast<pid_t>(std::atoi(readFile(dir.file("pid")).c_str()));
 }
 
@@ -265,6 +275,7 @@ TEST(FailureEndToEnd, FullDiskEndsWithReport61AndKeepsEveryStoredByte) {
 }
 
 TEST(FailureEndToEnd, FullDiskOnATerminalShowsReportEmptyRowAndKeyPrompt) {
+    REQUIRE_TOOL("tmux");
     REQUIRE_PRIVATE_MOUNTS();
     TempDir dir;
     TmuxSession terminal(dir.path, onTinyFileSystem(dir, "$Z"));
@@ -496,6 +507,7 @@ TEST(FailureEndToEnd, EmptyInputGives62WithoutPromptAndWithoutFile) {
 }
 
 TEST(FailureEndToEnd, OutputRedirectedFromATerminalGetsTheReportAndNoWait) {
+    REQUIRE_TOOL("tmux");
     TempDir dir;
     std::filesystem::create_directory(dir.file("OSTERN.ADB"));
     TmuxSession terminal(dir.path, program + " > transcript");
@@ -512,6 +524,27 @@ TEST(FailureEndToEnd, OutputRedirectedFromATerminalGetsTheReportAndNoWait) {
     EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
 }
 
+TEST(FailureEndToEnd, InputRedirectedToATerminalShowsTheReportWithoutPrompt) {
+    REQUIRE_TOOL("tmux");
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("OSTERN.ADB"));
+    writeFile(dir.file("years"), "2024\n2024\n");
+    TmuxSession terminal(dir.path, program + " < years");
+    EXPECT_EQ(terminal.waitForExit(std::chrono::seconds(5)), 1);
+    std::vector<std::string> rows = terminal.rows();
+    EXPECT_GE(rowContaining(rows, pathFileAccess + " in Modul ZEBLORIN an Adresse "), 0);
+    EXPECT_EQ(rowContaining(rows, keyPrompt), -1);
+    EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
+}
+
+TEST(FailureEndToEnd, CtrlCInRedirectedInputInterruptsWithoutPrompt) {
+    TempDir dir;
+    RunResult run = runProgram(dir.path, "19\x03" "2024\n");
+    EXPECT_EQ(run.exitCode, 130);
+    EXPECT_TRUE(run.output.ends_with("    Startjahr (zwischen 1900 und 2099) 19*Unterbrochen*\n")) << run.output;
+    EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
+}
+
 TEST(FailureEndToEnd, StandardOutputThatRefusesWritesReportsOnStandardError) {
     TempDir dir;
     RunResult run = runShell(dir.path, program + " > /dev/full 2> errors", widestRange);
@@ -522,6 +555,7 @@ TEST(FailureEndToEnd, StandardOutputThatRefusesWritesReportsOnStandardError) {
 // --- Interruption and signals ---
 
 TEST(FailureEndToEnd, CtrlCDuringTheStartYearInterruptsBehindTheTypedText) {
+    REQUIRE_TOOL("tmux");
     TempDir dir;
     TmuxSession terminal(dir.path, program);
     ASSERT_TRUE(terminal.waitForText("Startjahr"));
@@ -542,6 +576,7 @@ TEST(FailureEndToEnd, CtrlCDuringTheStartYearInterruptsBehindTheTypedText) {
 }
 
 TEST(FailureEndToEnd, SigtermDuringTheDialogRestoresTheTerminalAndEnds143) {
+    REQUIRE_TOOL("tmux");
     TempDir dir;
     TmuxSession terminal(dir.path, withPidFile(dir));
     ASSERT_TRUE(terminal.waitForText("Startjahr"));
@@ -554,6 +589,7 @@ TEST(FailureEndToEnd, SigtermDuringTheDialogRestoresTheTerminalAndEnds143) {
 }
 
 TEST(FailureEndToEnd, SigtermWhileTheKeyPromptWaitsEnds143) {
+    REQUIRE_TOOL("tmux");
     TempDir dir;
     std::filesystem::create_directory(dir.file("OSTERN.ADB"));
     TmuxSession terminal(dir.path, withPidFile(dir));
@@ -565,6 +601,23 @@ TEST(FailureEndToEnd, SigtermWhileTheKeyPromptWaitsEnds143) {
     EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
 }
 
+TEST(FailureEndToEnd, CtrlCAtTheTerminalShowingTheOutputOfARedirectedRunEnds130) {
+    REQUIRE_TOOL("tmux");
+    // Input from a pipe leaves the terminal's own Ctrl-C handling on: the key
+    // sends SIGINT, and the program still gives the terminal back as it found it.
+    TempDir dir;
+    // The trap keeps the wrapping shell alive to record the status; the program
+    // starts with the default action, as traps do not pass on. The feeder runs in
+    // the background, where the key does not reach it, so that its end cannot
+    // race the signal as an end of input.
+    TmuxSession terminal(dir.path, "trap : INT; mkfifo feed; sleep 30 > feed & " + withPidFile(dir) + " < feed");
+    ASSERT_TRUE(waitUntilProgramWaits(pidFrom(dir)));
+    terminal.press("C-c");
+    EXPECT_EQ(terminal.waitForExit(), 130);
+    EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
+    EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
+}
+
 TEST(FailureEndToEnd, EndingSignalsOnRedirectedRunsGive128PlusTheirNumber) {
     for (int signalNumber : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
         SCOPED_TRACE(signalNumber);
@@ -573,8 +626,41 @@ TEST(FailureEndToEnd, EndingSignalsOnRedirectedRunsGive128PlusTheirNumber) {
         ASSERT_TRUE(run.waitUntilWaitingForInput());
         kill(run.pid(), signalNumber);
         EXPECT_EQ(run.waitForExit(), 128 + signalNumber);
+        EXPECT_EQ(run.killedBy(), 0) << "ended by the signal instead of ending itself";
         EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
     }
+}
+
+TEST(FailureEndToEnd, SigtermDuringABlockedFileWriteClosesTheFileAndEnds143) {
+    // A pipe in place of the file, read by nobody and with the smallest room
+    // there is, holds the program in its write while the signal comes.
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("OSTERN.ADB").c_str(), 0600), 0);
+    int reader = open(dir.file("OSTERN.ADB").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_GE(fcntl(reader, F_SETPIPE_SZ, 4096), 4096);
+    PausedRun run(dir.path, "");
+    ASSERT_TRUE(run.waitUntilWaitingForInput());
+    run.feed(widestRange);
+    const std::string proc = "/proc/" + std::to_string(run.pid()) + "/syscall";
+    bool writing = false;
+    for (int i = 0; i < 500 && !writing; ++i) {
+        writing = readFile(proc).rfind("1 ", 0) == 0;
+        if (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(writing) << "the program never blocked in a write";
+    kill(run.pid(), SIGTERM);
+    EXPECT_EQ(run.waitForExit(), 143);
+    EXPECT_EQ(run.killedBy(), 0);
+    std::string received;
+    char block[4096];
+    ssize_t count;
+    while ((count = read(reader, block, sizeof block)) > 0) received.append(block, static_cast<size_t>(count));
+    EXPECT_EQ(count, 0) << "the pipe still has a writer";
+    close(reader);
+    EXPECT_GE(received.size(), 4096u);
+    expectLeadingPart(received);
+    EXPECT_NE(run.output().find(banner), std::string::npos);
 }
 
 // --- NO87 ---
@@ -599,6 +685,7 @@ TEST(FailureEndToEnd, No87IsEchoedFirstUnlessBlank) {
 }
 
 TEST(FailureEndToEnd, NormalEndPrintsNothingAfterTheInstructionsAndExits0) {
+    REQUIRE_TOOL("tmux");
     TempDir dir;
     TmuxSession terminal(dir.path, program);
     typeYears(terminal, "2024", "2024");

@@ -69,15 +69,13 @@ Rows allRows(const std::string& from, const std::string& to, const std::vector<R
     return rows;
 }
 
-// The terminal after the run: the last rows written end in row 23, the cursor
-// stands in row 24 and row 25 stays blank. `width` and `height` are the terminal's.
+// The terminal of `height` rows after the run: the rows written, from row 1 on; once
+// there are more than 23 the screen has scrolled, and the last of them stand in rows
+// 1 to 23 above the cursor's row 24. Row 25 and any rows below it stay blank.
 Rows finalScreen(const Rows& written, int height) {
     Rows screen(static_cast<size_t>(height), "");
     size_t shown = written.size() < 23 ? written.size() : 23;
-    size_t first = written.size() - shown;
-    // Unscrolled, the first row written is row 1; scrolled, the last one is row 23.
-    size_t top = written.size() < 23 ? 0 : 23 - shown;
-    for (size_t i = 0; i < shown; ++i) screen[top + i] = written[first + i];
+    for (size_t i = 0; i < shown; ++i) screen[i] = written[written.size() - shown + i];
     return screen;
 }
 
@@ -197,18 +195,19 @@ TEST(ScreenTranscript, ALongRunKeepsEveryRowInOrder) {
     EXPECT_EQ(result.output, utf8Lines(allRows("2024", "2025", {year2024, year2025})));
 }
 
-TEST(ScreenTranscript, ADumbTerminalGetsNoSequences) {
+TEST_F(ScreenInTerminal, ADumbTerminalGetsPlainLines) {
     if (std::system("script --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "script(1) is not installed";
-    TempDir dir;
-    // script gives the program a terminal; TERM=dumb asks for plain lines on it.
-    RunResult result = runShell(dir.path,
-                                "TERM=dumb LC_ALL=C.UTF-8 script -qec " + shellQuote(shellQuote(zeblorinBinary)) +
-                                    " /dev/null",
-                                "2024\r2024\r");
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_NE(result.output.find("20. 5. 2024 Pfingstmontag"), std::string::npos) << result.output;
-    EXPECT_EQ(result.output.find('\x1b'), std::string::npos) << result.output;
-    EXPECT_EQ(result.output.find('\a'), std::string::npos);
+    // script(1) records every byte the program sends to its terminal.
+    std::string log = dir.file("typescript");
+    run("2024", "2024", 80, 25,
+        "TERM=dumb script -qfec " + shellQuote(shellQuote(zeblorinBinary)) + " " + shellQuote(log));
+    std::string bytes = readFile(log);
+    EXPECT_EQ(bytes.find('\x1b'), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find('\a'), std::string::npos);
+    // On a terminal each line ends with CR LF, so the lines do not run into one another.
+    std::string lines;
+    for (const std::string& row : allRows("2024", "2024", {year2024})) lines += row + "\r\n";
+    EXPECT_NE(bytes.find(lines), std::string::npos) << bytes;
 }
 
 }  // namespace
