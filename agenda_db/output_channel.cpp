@@ -8,6 +8,7 @@
 #include "failure/endings.h"
 #include "failure/error_numbers.h"
 #include "failure/host_errors.h"
+#include "failure/signals.h"
 
 // The file is written one byte at a time; the bytes are collected here and
 // handed to the system a block at a time, so the widest range costs about a
@@ -30,6 +31,9 @@ OutputFile outputFile;
 // after any other refusal the pending bytes are dropped and the file stays open
 // for the ending to close with what it holds.
 uint8_t storePending() {
+    // An ending signal that came while the holidays were being written is
+    // answered here, before the next block goes out.
+    checkPendingSignal();
     // Taken off the buffer before the write, so that an ending that interrupts
     // the write cannot store the same bytes a second time.
     const size_t count = outputFile.pendingCount;

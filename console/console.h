@@ -36,6 +36,8 @@ int16_t readInteger(std::string_view prompt);
 // Report text at the cursor, moving it as ordinary output does; CR goes to column 1,
 // LF to the next row. Everything the screen had pending goes out first.
 void writeDirect(std::string_view text);
+// Whether standard output has refused a write; nothing more is sent to it then.
+bool consoleOutputBroken();
 // Hands everything pending to the terminal or the transcript.
 void flushConsole();
 // Discards every key already typed (a terminal keyboard only).

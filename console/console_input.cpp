@@ -79,7 +79,11 @@ std::string readEntry() {
     bool fromKeyboard = rawKeyboardIsOn();
     LineEditor editor;
     EntryView view = beginEntryView(screen);
-    if (!fromKeyboard) readLineKeys();
+    if (!fromKeyboard) {
+        // Whoever feeds the lines sees the question before the program waits for them.
+        flushConsole();
+        readLineKeys();
+    }
     for (;;) {
         Key key = fromKeyboard ? nextTypedKey() : keysAhead.front();
         if (!fromKeyboard) keysAhead.pop_front();

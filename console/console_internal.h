@@ -50,8 +50,6 @@ void restoreKeyboard();
 // Chosen once by startConsole; transcript until then. A transcript on a terminal
 // ends its lines with CR LF.
 void setConsoleOutputMode(OutputMode mode, bool outputIsTerminal);
-// True once a write to standard output has failed; nothing is written to it again.
-bool consoleOutputBroken();
 
 // The texts of writeNumber and writeFormatted.
 std::string numberText(float value);

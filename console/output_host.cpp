@@ -53,6 +53,7 @@ void flushOutputIfFull() {
 }
 
 void flushOutput() {
+    checkPendingSignal();
     while (!buffer.empty()) {
         if (outputBroken) {
             buffer.clear();

@@ -6,7 +6,6 @@
 
 #include "agenda_db/output_channel.h"
 #include "console/console.h"
-#include "console/console_internal.h"
 #include "failure/exit_status.h"
 #include "failure/failure_site.h"
 #include "failure/process_host.h"

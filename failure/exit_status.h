@@ -2,8 +2,8 @@
 
 // Exit statuses of the program, so that a script can tell how a run ended.
 enum ExitStatus : int {
-    exitNormalEnd = 0,     // the file is complete
-    exitFailure = 1,       // a failure report or a start-up report
-    exitInterrupted = 130, // Ctrl-C during an entry
-    exitSignalBase = 128,  // an ending signal: 128 + the signal's number
+    exitNormalEnd = 0,      // the file is complete
+    exitFailure = 1,        // a failure report or a start-up report
+    exitInterrupted = 130,  // Ctrl-C during an entry
+    exitSignalBase = 128,   // an ending signal: 128 + the signal's number
 };

@@ -37,19 +37,32 @@ ReportText failureReportLine(uint8_t errorNumber, FailureSite site) {
 // The console does this for everything it shows; the start-up reports come
 // before it has started and the last-resort report goes around it, so they
 // carry their own small table for the letters the reports use.
+namespace {
+
+struct OutsideLetter {
+    unsigned char cp437;
+    std::string_view utf8;
+};
+
+constexpr OutsideLetter outsideLetters[] = {
+    {0x84, "\xC3\xA4"}, {0x94, "\xC3\xB6"}, {0x81, "\xC3\xBC"},  // ä ö ü
+    {0x8E, "\xC3\x84"}, {0x99, "\xC3\x96"}, {0x9A, "\xC3\x9C"},  // Ä Ö Ü
+    {0xE1, "\xC3\x9F"},                                          // ß
+};
+
+std::string_view outsideLetter(const char& c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) return {&c, 1};
+    for (const OutsideLetter& letter : outsideLetters) {
+        if (letter.cp437 == byte) return letter.utf8;
+    }
+    return "?";
+}
+
+}  // namespace
+
 ReportText outsideForm(std::string_view cp437) {
     ReportText text;
-    for (char c : cp437) {
-        switch (static_cast<unsigned char>(c)) {
-            case 0x84: text.append("\xC3\xA4"); break;  // ä
-            case 0x94: text.append("\xC3\xB6"); break;  // ö
-            case 0x81: text.append("\xC3\xBC"); break;  // ü
-            case 0x8E: text.append("\xC3\x84"); break;  // Ä
-            case 0x99: text.append("\xC3\x96"); break;  // Ö
-            case 0x9A: text.append("\xC3\x9C"); break;  // Ü
-            case 0xE1: text.append("\xC3\x9F"); break;  // ß
-            default: text.append(static_cast<unsigned char>(c) < 0x80 ? std::string_view{&c, 1} : "?");
-        }
-    }
+    for (const char& c : cp437) text.append(outsideLetter(c));
     return text;
 }

@@ -8,7 +8,9 @@
 #include "failure/failure_site.h"
 
 // The fixed texts of the endings, code page 437.
-inline constexpr std::string_view keyPromptText = "Beliebige Taste zum Fortsetzen dr\x81" "cken";
+inline constexpr std::string_view keyPromptText =
+    "Beliebige Taste zum Fortsetzen dr\x81"
+    "cken";
 inline constexpr std::string_view interruptionText = "*Unterbrochen*";
 inline constexpr std::string_view versionTooOldText = "DOS 2.10 oder h\x94here Version erforderlich";
 inline constexpr std::string_view memoryTooSmallText = "Speicherkapazit\x84t reicht nicht aus";

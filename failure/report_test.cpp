@@ -48,6 +48,8 @@ TEST(FailureSite, SameReturnAddressSameSiteDifferentAddressDifferentOffset) {
 TEST(Report, OutsideFormTurnsTheUmlautsIntoUtf8) {
     EXPECT_EQ(outsideForm(versionTooOldText).view(), "DOS 2.10 oder h\xC3\xB6here Version erforderlich");
     EXPECT_EQ(outsideForm(memoryTooSmallText).view(), "Speicherkapazit\xC3\xA4t reicht nicht aus");
-    EXPECT_EQ(outsideForm(keyPromptText).view(), "Beliebige Taste zum Fortsetzen dr\xC3\xBC" "cken");
+    EXPECT_EQ(outsideForm(keyPromptText).view(),
+              "Beliebige Taste zum Fortsetzen dr\xC3\xBC"
+              "cken");
     EXPECT_EQ(outsideForm("\x9A\xE1\xB0\r\n").view(), "\xC3\x9C\xC3\x9F?\r\n");
 }

@@ -8,17 +8,12 @@ TEST(StartUp, No87EchoesTheValueWithoutLeadingBlanks) {
         const char* echo;
     };
     const Case cases[] = {
-        {"NO87=x", "x"},
-        {"NO87=  \t Co-Prozessor aus ", "Co-Prozessor aus "},  // trailing blanks stay
-        {"NO87=", ""},
-        {"NO87=   ", ""},
-        {"NO87=\t \t", ""},
-        {"NO87==", "="},
-        {"no87=x", ""},   // the name is upper case
-        {"NO87X=x", ""},
-        {"XNO87=x", ""},
-        {"NO87", ""},
-        {"PATH=/bin", ""},
+        {"NO87=x", "x"},    {"NO87=  \t Co-Prozessor aus ", "Co-Prozessor aus "},  // trailing blanks stay
+        {"NO87=", ""},      {"NO87=   ", ""},
+        {"NO87=\t \t", ""}, {"NO87==", "="},
+        {"no87=x", ""},  // the name is upper case
+        {"NO87X=x", ""},    {"XNO87=x", ""},
+        {"NO87", ""},       {"PATH=/bin", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(no87Echo(c.entry), c.echo) << c.entry;
 }

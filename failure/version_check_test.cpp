@@ -7,8 +7,8 @@ struct VersionCase {
     bool parses;
     int major;
     int minor;
-    bool tooOldToRun;      // major below 2: end without a word
-    bool below210;         // the version report
+    bool tooOldToRun;  // major below 2: end without a word
+    bool below210;     // the version report
 };
 
 TEST(VersionCheck, ReadsTheLeadingMajorAndMinorOfAReleaseText) {

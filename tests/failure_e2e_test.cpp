@@ -4,12 +4,11 @@
 // on a real terminal.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -38,7 +37,9 @@ const std::string tooManyFiles = "Zu viele Dateien";
 const std::string diskNotReady = "Diskette nicht bereit";
 const std::string mediumFault = "Datentr\xC3\xA4gerfehler";
 const std::string inputPastEnd = "Eingabe nach Dateiende";
-const std::string keyPrompt = "Beliebige Taste zum Fortsetzen dr\xC3\xBC" "cken";
+const std::string keyPrompt =
+    "Beliebige Taste zum Fortsetzen dr\xC3\xBC"
+    "cken";
 const std::string banner = "Ich erstelle OSTERN.ADB...";
 
 bool commandWorks(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
@@ -53,11 +54,11 @@ bool canMountPrivately() {
     return works;
 }
 
-#define REQUIRE_PRIVATE_MOUNTS()                                                                     \
-    if (!canMountPrivately())                                                                        \
-    GTEST_SKIP() << "needs root and unshare -m with tmpfs mounts to build a small file system"
+#define REQUIRE_PRIVATE_MOUNTS()                                                                                   \
+    if (!canMountPrivately()) GTEST_SKIP() << "needs root and unshare -m with tmpfs mounts to build a small file " \
+                                              "system"
 
-#define REQUIRE_TOOL(name)                                                                           \
+#define REQUIRE_TOOL(name) \
     if (!commandWorks("command -v " name)) GTEST_SKIP() << "needs " name " on the machine"
 
 // fiu's preload library takes over the C library's calls; a sanitizer build
@@ -72,9 +73,8 @@ bool canInjectFaults() {
     return works;
 }
 
-#define REQUIRE_FAULT_INJECTION()                                                                    \
-    if (!canInjectFaults())                                                                          \
-    GTEST_SKIP() << "needs fiu-run and fiu-ctrl (fiu-utils), and a build that runs under them"
+#define REQUIRE_FAULT_INJECTION() \
+    if (!canInjectFaults()) GTEST_SKIP() << "needs fiu-run and fiu-ctrl (fiu-utils), and a build that runs under them"
 
 // The report line for `text`, matched anywhere in `output`; the site in group 1 and 2.
 bool findReport(const std::string& output, const std::string& text, std::smatch* match = nullptr) {
@@ -88,7 +88,8 @@ bool findReport(const std::string& output, const std::string& text, std::smatch*
 // A redirected report ends the output: one empty line above it, nothing after it.
 void expectTranscriptEndsWithReport(const std::string& output, const std::string& text) {
     std::regex ending("\n\n" + text + " in Modul ZEBLORIN an Adresse [0-9A-F]{4}:[0-9A-F]{4}\n$");
-    EXPECT_TRUE(std::regex_search(output, ending)) << "output ends: " << output.substr(output.size() > 300 ? output.size() - 300 : 0);
+    EXPECT_TRUE(std::regex_search(output, ending))
+        << "output ends: " << output.substr(output.size() > 300 ? output.size() - 300 : 0);
     EXPECT_EQ(output.find(keyPrompt), std::string::npos);
 }
 
@@ -178,6 +179,11 @@ public:
     pid_t pid() const { return pid_; }
 
     bool waitUntilWaitingForInput() { return waitUntilProgramWaits(pid_); }
+    // Gives the program the first lines and keeps the pipe open for more.
+    void feedPart(const std::string& input) {
+        ssize_t written = write(feeder_, input.data(), input.size());
+        EXPECT_EQ(written, static_cast<ssize_t>(input.size()));
+    }
     void feed(const std::string& input) {
         ssize_t written = write(feeder_, input.data(), input.size());
         EXPECT_EQ(written, static_cast<ssize_t>(input.size()));
@@ -211,7 +217,8 @@ private:
 };
 
 // Injects the commands (failure points of the C library) once the program waits
-// for the years, then gives it the widest range.
+// for the end year, with the dialog's output already written, then gives it the
+// widest range. So the first write after the injection is one of the file's.
 RunResult runWithInjectedFault(const std::string& dir, std::initializer_list<std::string> commands) {
     PausedRun run(dir, "fiu-run -x");
     RunResult result;
@@ -219,10 +226,17 @@ RunResult runWithInjectedFault(const std::string& dir, std::initializer_list<std
         ADD_FAILURE() << "the program did not reach the dialog";
         return result;
     }
+    run.feedPart("1900\n");
+    for (int i = 0; i < 500 && run.output().find("Endjahr") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!run.waitUntilWaitingForInput()) {
+        ADD_FAILURE() << "the program did not ask for the end year";
+        return result;
+    }
     for (const std::string& command : commands) {
         EXPECT_TRUE(commandWorks("fiu-ctrl -c " + shellQuote(command) + " " + std::to_string(run.pid())));
     }
-    run.feed(widestRange);
+    run.feed("2099\n");
     result.exitCode = run.waitForExit();
     result.output = run.output();
     return result;
@@ -303,8 +317,8 @@ TEST(FailureEndToEnd, FullDiskOnATerminalShowsReportEmptyRowAndKeyPrompt) {
 TEST(FailureEndToEnd, ReadOnlyFileSystemGives70AndLeavesTheOldFile) {
     REQUIRE_PRIVATE_MOUNTS();
     TempDir dir;
-    RunResult run = runShell(
-        dir.path, onTinyFileSystem(dir, "echo old > OSTERN.ADB && mount -o remount,ro . && $Z"), widestRange);
+    RunResult run =
+        runShell(dir.path, onTinyFileSystem(dir, "echo old > OSTERN.ADB && mount -o remount,ro . && $Z"), widestRange);
     EXPECT_EQ(run.exitCode, 1);
     expectTranscriptEndsWithReport(run.output, permissionDenied);
     EXPECT_EQ(run.output.find(banner), std::string::npos);
@@ -341,7 +355,8 @@ TEST(FailureEndToEnd, DirectoryOfTheFilesNameGives75BeforeTheBanner) {
 }
 
 TEST(FailureEndToEnd, ReadOnlyFileOfAnUnprivilegedUserGives75AndStaysUnchanged) {
-    if (geteuid() != 0 || !commandWorks("command -v setpriv") || !commandWorks("setpriv --reuid=nobody --regid=nogroup --clear-groups true"))
+    if (geteuid() != 0 || !commandWorks("command -v setpriv") ||
+        !commandWorks("setpriv --reuid=nobody --regid=nogroup --clear-groups true"))
         GTEST_SKIP() << "needs root and setpriv to run the program as nobody";
     TempDir dir;
     // A folder nobody may not write into, holding a file nobody may not write.
@@ -387,7 +402,8 @@ TEST(FailureEndToEnd, EachFailingPlaceHasItsOwnFixedOffset) {
     std::string openFailure1 = offsetOf(runProgram(dir.path, widestRange).output, pathFileAccess);
     std::string openFailure2 = offsetOf(runProgram(dir.path, widestRange).output, pathFileAccess);
     TempDir limited;
-    std::string writeFailure = offsetOf(runShell(limited.path, "ulimit -f 40; " + program, widestRange).output, diskFull);
+    std::string writeFailure =
+        offsetOf(runShell(limited.path, "ulimit -f 40; " + program, widestRange).output, diskFull);
     ASSERT_FALSE(openFailure1.empty());
     ASSERT_FALSE(writeFailure.empty());
     EXPECT_EQ(openFailure1, openFailure2);
@@ -408,10 +424,10 @@ TEST(FailureEndToEnd, InjectedHostErrorsAreReportedWithTheirNumbers) {
     REQUIRE_FAULT_INJECTION();
     const std::string outOfMemory = "Speicherkapazit\xC3\xA4t reicht nicht aus";
     const InjectedFault faults[] = {
-        {"enable name=posix/io/oc/open,failinfo=5", &deviceIo, FileLeft::none},       // EIO
-        {"enable name=posix/io/oc/open,failinfo=123", &diskNotReady, FileLeft::none}, // ENOMEDIUM
-        {"enable name=posix/io/oc/open,failinfo=124", &mediumFault, FileLeft::none},  // EMEDIUMTYPE
-        {"enable name=posix/io/oc/open,failinfo=28", &tooManyFiles, FileLeft::none},  // ENOSPC: no room for an entry
+        {"enable name=posix/io/oc/open,failinfo=5", &deviceIo, FileLeft::none},        // EIO
+        {"enable name=posix/io/oc/open,failinfo=123", &diskNotReady, FileLeft::none},  // ENOMEDIUM
+        {"enable name=posix/io/oc/open,failinfo=124", &mediumFault, FileLeft::none},   // EMEDIUMTYPE
+        {"enable name=posix/io/oc/open,failinfo=28", &tooManyFiles, FileLeft::none},   // ENOSPC: no room for an entry
         // The refused first block is dropped, and nothing after it is written.
         {"enable name=posix/io/rw/write,failinfo=5,onetime", &deviceIo, FileLeft::empty},
         // Every byte was stored before the close failed.
@@ -432,8 +448,12 @@ TEST(FailureEndToEnd, InjectedHostErrorsAreReportedWithTheirNumbers) {
                 EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
                 EXPECT_EQ(run.output.find(banner), std::string::npos);
                 break;
-            case FileLeft::empty: EXPECT_EQ(readFile(dir.file("OSTERN.ADB")), ""); break;
-            case FileLeft::complete: EXPECT_EQ(readFile(dir.file("OSTERN.ADB")), completeWidestFile()); break;
+            case FileLeft::empty:
+                EXPECT_EQ(readFile(dir.file("OSTERN.ADB")), "");
+                break;
+            case FileLeft::complete:
+                EXPECT_EQ(readFile(dir.file("OSTERN.ADB")), completeWidestFile());
+                break;
         }
     }
 }
@@ -441,8 +461,10 @@ TEST(FailureEndToEnd, InjectedHostErrorsAreReportedWithTheirNumbers) {
 TEST(FailureEndToEnd, FailingWriteAndFailingCloseHaveDifferentSites) {
     REQUIRE_FAULT_INJECTION();
     TempDir a, b;
-    std::string write = offsetOf(runWithInjectedFault(a.path, {"enable name=posix/io/rw/write,failinfo=5,onetime"}).output, deviceIo);
-    std::string close = offsetOf(runWithInjectedFault(b.path, {"enable name=posix/io/oc/close,failinfo=5"}).output, deviceIo);
+    std::string write =
+        offsetOf(runWithInjectedFault(a.path, {"enable name=posix/io/rw/write,failinfo=5,onetime"}).output, deviceIo);
+    std::string close =
+        offsetOf(runWithInjectedFault(b.path, {"enable name=posix/io/oc/close,failinfo=5"}).output, deviceIo);
     ASSERT_FALSE(write.empty());
     ASSERT_FALSE(close.empty());
     EXPECT_NE(write, close);
@@ -472,7 +494,8 @@ TEST(FailureEndToEnd, TooLittleMemoryAtStartUpGivesTheStartUpReport) {
         return runShell(dir.path, "ulimit -v " + std::to_string(kibibytes) + "; " + program + " 2>/dev/null", "");
     };
     long low = 1024, high = 4L * 1024 * 1024;
-    if (runWithLimit(high).output.empty()) GTEST_SKIP() << "the program does not start under ulimit -v (a sanitizer build?)";
+    if (runWithLimit(high).output.empty())
+        GTEST_SKIP() << "the program does not start under ulimit -v (a sanitizer build?)";
     if (!runWithLimit(low).output.empty()) GTEST_SKIP() << "the program starts even in 1 MiB of address space";
     while (high - low > 1) {
         long middle = (low + high) / 2;
@@ -539,7 +562,9 @@ TEST(FailureEndToEnd, InputRedirectedToATerminalShowsTheReportWithoutPrompt) {
 
 TEST(FailureEndToEnd, CtrlCInRedirectedInputInterruptsWithoutPrompt) {
     TempDir dir;
-    RunResult run = runProgram(dir.path, "19\x03" "2024\n");
+    RunResult run = runProgram(dir.path,
+                               "19\x03"
+                               "2024\n");
     EXPECT_EQ(run.exitCode, 130);
     EXPECT_TRUE(run.output.ends_with("    Startjahr (zwischen 1900 und 2099) 19*Unterbrochen*\n")) << run.output;
     EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));

@@ -1,0 +1,250 @@
+// Arbitrary bytes through the key decoder, as a terminal keyboard sends them or as
+// lines of redirected input, with pauses wherever the input says.
+//
+// The first byte chooses the path: even for the keyboard, odd for text lines. The
+// rest is bytes, except for a few that stand for events:
+//   0xFF          a pause: the wait ran out (keyboard) / the line ends (text; LF too)
+//   0xFE n p.. f  a complete CSI sequence ESC [ with n % 8 parameter bytes and a final
+//   0xFD c        the locale's form of the code page 437 character c, byte by byte
+//
+// Besides the decoder's own contract (at most two keys a byte, a waiting time exactly
+// when something is pending, idle after a pause, bounded pending bytes), a small model
+// of escape sequences that knows nothing of the decoder's states checks that the bytes
+// of a sequence never come out as typed characters and that a sequence means the same
+// key whatever came before it.
+
+#include <clocale>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "console/console_internal.h"
+#include "console/keys.h"
+#include "fuzz/fuzz_check.h"
+
+namespace {
+
+using State = KeyDecoder::State;
+
+constexpr uint8_t pauseByte = 0xFF;
+constexpr uint8_t sequenceByte = 0xFE;
+constexpr uint8_t characterByte = 0xFD;
+
+bool isControl(uint8_t byte) { return byte < 0x20 || byte == 0x7F; }
+bool isPrintableAscii(uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
+
+void checkKeys(const std::vector<Key>& keys) {
+    FUZZ_CHECK(keys.size() <= 2);
+    for (const Key& key : keys) {
+        if (key.kind == KeyKind::character)
+            FUZZ_CHECK(!isControl(key.character) || key.character == '\t');
+        else
+            FUZZ_CHECK(key.character == 0);
+    }
+}
+
+bool hasCharacter(const std::vector<Key>& keys) {
+    for (const Key& key : keys)
+        if (key.kind == KeyKind::character) return true;
+    return false;
+}
+
+void checkDecoder(const KeyDecoder& decoder) {
+    int wait = keyWaitMilliseconds(decoder);
+    FUZZ_CHECK((wait == -1) == (decoder.state == State::idle));
+    FUZZ_CHECK(wait == -1 || wait == escapeWaitMilliseconds || wait == sequenceWaitMilliseconds);
+    FUZZ_CHECK((wait == escapeWaitMilliseconds) == (decoder.state == State::escape));
+    switch (decoder.state) {
+    case State::idle:
+    case State::escape:
+    case State::ss3:
+    case State::linuxFunction: FUZZ_CHECK(decoder.pending.empty()); break;
+    case State::csi: FUZZ_CHECK(decoder.pending.size() <= 17); break;  // longer parameters are dropped
+    case State::character:
+        // A started character of the locale: never more bytes than its longest form.
+        FUZZ_CHECK(!decoder.pending.empty() && decoder.pending.size() < 4);
+        break;
+    }
+}
+
+std::vector<Key> pause(KeyDecoder& decoder) {
+    bool wasIdle = decoder.state == State::idle;
+    std::vector<Key> keys = feedTimeout(decoder);
+    checkKeys(keys);
+    FUZZ_CHECK(keys.size() <= 1);
+    FUZZ_CHECK(!hasCharacter(keys));
+    FUZZ_CHECK(keys.empty() == wasIdle);
+    FUZZ_CHECK(decoder.state == State::idle && decoder.pending.empty());
+    FUZZ_CHECK(keyWaitMilliseconds(decoder) == -1);
+    return keys;
+}
+
+// What the bytes since the last Esc mean, followed without the decoder's help.
+enum class Sequence { none, afterEscape, csiFirst, csi, ss3, linuxFunction };
+
+// The keys and state a byte gives on a decoder that has nothing pending.
+std::vector<Key> freshKeys(uint8_t byte, KeyDecoder& fresh) {
+    fresh = KeyDecoder{};
+    return feedKeyByte(fresh, byte);
+}
+
+// One keyboard byte, checked against the model of sequences.
+std::vector<Key> keyboardByte(KeyDecoder& decoder, Sequence& sequence, uint8_t byte) {
+    bool wasIdle = decoder.state == State::idle;
+    std::vector<Key> keys = feedKeyByte(decoder, byte);
+    checkKeys(keys);
+    checkDecoder(decoder);
+    KeyDecoder fresh;
+    // The byte that breaks a sequence is a key of its own, read as if nothing came before.
+    auto brokenBy = [&](KeyKind first) {
+        std::vector<Key> alone = freshKeys(byte, fresh);
+        FUZZ_CHECK(!keys.empty() && keys[0] == plainKey(first));
+        FUZZ_CHECK(std::vector<Key>(keys.begin() + 1, keys.end()) == alone);
+        FUZZ_CHECK(decoder.state == fresh.state && decoder.pending == fresh.pending);
+    };
+    switch (sequence) {
+    case Sequence::none:
+        if (wasIdle && isPrintableAscii(byte)) {
+            FUZZ_CHECK(keys.size() == 1 && keys[0] == characterKey(byte));
+            FUZZ_CHECK(decoder.state == State::idle);
+        }
+        break;
+    case Sequence::afterEscape:
+        if (byte == '[' || byte == 'O') {
+            FUZZ_CHECK(keys.empty());
+            sequence = byte == '[' ? Sequence::csiFirst : Sequence::ss3;
+            return keys;
+        }
+        if (isPrintableAscii(byte)) {
+            // Alt plus a character: not typed.
+            FUZZ_CHECK(keys.size() == 1 && keys[0] == plainKey(KeyKind::unusable));
+            FUZZ_CHECK(decoder.state == State::idle);
+        } else {
+            brokenBy(KeyKind::escape);
+        }
+        break;
+    case Sequence::csiFirst:
+    case Sequence::csi:
+        if (byte >= 0x20 && byte <= 0x3F) {
+            FUZZ_CHECK(keys.empty());
+            sequence = Sequence::csi;
+            return keys;
+        }
+        if (byte == '[' && sequence == Sequence::csiFirst) {
+            FUZZ_CHECK(keys.empty());
+            sequence = Sequence::linuxFunction;
+            return keys;
+        }
+        if (byte >= 0x40 && byte <= 0x7E) {
+            FUZZ_CHECK(keys.size() == 1 && keys[0].kind != KeyKind::character);
+            FUZZ_CHECK(decoder.state == State::idle);
+        } else {
+            brokenBy(KeyKind::unusable);
+        }
+        break;
+    case Sequence::ss3:
+    case Sequence::linuxFunction:
+        if (isPrintableAscii(byte)) {
+            FUZZ_CHECK(keys.size() == 1 && keys[0].kind != KeyKind::character);
+            FUZZ_CHECK(decoder.state == State::idle);
+            if (sequence == Sequence::linuxFunction) FUZZ_CHECK(keys[0] == plainKey(KeyKind::unusable));
+        } else {
+            brokenBy(KeyKind::unusable);
+        }
+        break;
+    }
+    sequence = Sequence::none;
+    if (byte == 27) {
+        // Esc starts a sequence whatever was pending; what was pending is no character.
+        FUZZ_CHECK(decoder.state == State::escape);
+        FUZZ_CHECK(!hasCharacter(keys));
+        sequence = Sequence::afterEscape;
+    }
+    return keys;
+}
+
+std::vector<Key> textByte(KeyDecoder& decoder, uint8_t byte) {
+    bool inCharacter = decoder.state == State::character;
+    std::vector<Key> keys = feedTextByte(decoder, byte);
+    checkKeys(keys);
+    checkDecoder(decoder);
+    FUZZ_CHECK(decoder.state == State::idle || decoder.state == State::character);
+    for (const Key& key : keys)
+        FUZZ_CHECK(key.kind == KeyKind::character || key.kind == KeyKind::interrupt ||
+                   key.kind == KeyKind::unusable);
+    if (!inCharacter) {
+        if (byte == 3) FUZZ_CHECK(keys.size() == 1 && keys[0] == plainKey(KeyKind::interrupt));
+        if (byte == '\t' || isPrintableAscii(byte))
+            FUZZ_CHECK(keys.size() == 1 && keys[0] == characterKey(byte));
+    }
+    return keys;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("LC_ALL", "C.UTF-8", 1);
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    startCharacterSet();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const bool text = (data[0] & 1) != 0;
+    KeyDecoder decoder;
+    Sequence sequence = Sequence::none;
+    size_t i = 1;
+    auto next = [&]() -> uint8_t { return i < size ? data[i++] : 0; };
+    auto feed = [&](uint8_t byte) -> std::vector<Key> {
+        return text ? textByte(decoder, byte) : keyboardByte(decoder, sequence, byte);
+    };
+
+    while (i < size) {
+        uint8_t byte = data[i++];
+        if (byte == pauseByte || (text && byte == '\n')) {
+            pause(decoder);
+            sequence = Sequence::none;
+        } else if (byte == sequenceByte && !text) {
+            // ESC [ parameters final: nothing until the final byte, then the key that a
+            // decoder with nothing pending makes of the same bytes.
+            std::vector<uint8_t> bytes = {27, '['};
+            for (unsigned n = next() % 8u; n > 0; --n) bytes.push_back(static_cast<uint8_t>(0x20 + next() % 0x20));
+            uint8_t final = static_cast<uint8_t>(0x40 + next() % 0x3F);
+            if (final == '[' && bytes.size() == 2) final = '~';  // ESC [ [ waits for one more byte
+            bytes.push_back(final);
+            KeyDecoder fresh;
+            std::vector<Key> expected;
+            for (uint8_t b : bytes) expected = feedKeyByte(fresh, b);
+            FUZZ_CHECK(expected.size() == 1 && fresh.state == State::idle);
+            std::vector<Key> keys;
+            for (size_t k = 0; k < bytes.size(); ++k) {
+                keys = feed(bytes[k]);
+                if (k > 0 && k + 1 < bytes.size()) FUZZ_CHECK(keys.empty());
+            }
+            FUZZ_CHECK(keys == expected);
+        } else if (byte == characterByte) {
+            // A character in the locale's form: nothing until its last byte, then the
+            // character, when nothing was pending before it.
+            const uint8_t character = next();
+            const std::string_view form = localeFormOf(character);
+            const bool wasIdle = decoder.state == State::idle;
+            std::vector<Key> keys;
+            for (size_t k = 0; k < form.size(); ++k) {
+                keys = feed(static_cast<uint8_t>(form[k]));
+                if (wasIdle && k + 1 < form.size()) FUZZ_CHECK(keys.empty());
+            }
+            if (wasIdle) {
+                FUZZ_CHECK(keys.size() == 1 && keys[0].kind == KeyKind::character);
+                FUZZ_CHECK(localeFormOf(keys[0].character) == form);
+                FUZZ_CHECK(decoder.state == State::idle);
+            }
+        } else {
+            feed(byte);
+        }
+    }
+    pause(decoder);
+    return 0;
+}
