@@ -16,3 +16,10 @@
 // For the checking code of a target: its comparisons are not the program's, and
 // tracing them for coverage would only slow the run down.
 #define FUZZ_UNTRACED __attribute__((no_sanitize("coverage")))
+
+// A state the checking code must never reach.
+#define FUZZ_FAIL(what)                                                               \
+    do {                                                                              \
+        std::fprintf(stderr, "invariant broken: %s (%s:%d)\n", what, __FILE__, __LINE__); \
+        std::abort();                                                                 \
+    } while (0)

@@ -43,11 +43,11 @@ struct Terminal {
 
     Terminal() { erase(); }
 
-    void erase() {
+    FUZZ_UNTRACED void erase() {
         for (auto& cellRow : cells) cellRow.fill(" ");
     }
 
-    void lineFeed() {
+    FUZZ_UNTRACED void lineFeed() {
         pendingWrap = false;
         if (lineFeedReturns) column = 1;
         if (row == bottom) {
@@ -59,7 +59,7 @@ struct Terminal {
     }
 
     // ESC [ parameters final, of the forms the renderer uses.
-    void control(std::string_view parameters, char final) {
+    FUZZ_UNTRACED void control(std::string_view parameters, char final) {
         pendingWrap = false;
         if (parameters == "?25" && (final == 'l' || final == 'h')) {
             cursorVisible = final == 'h';
@@ -94,11 +94,11 @@ struct Terminal {
             row = 1;
             column = 1;
         } else {
-            FUZZ_CHECK(!"a sequence the renderer does not use");
+            FUZZ_FAIL("a sequence the renderer does not use");
         }
     }
 
-    void feed(const std::string& bytes) {
+    FUZZ_UNTRACED void feed(const std::string& bytes) {
         for (size_t i = 0; i < bytes.size();) {
             const uint8_t c = static_cast<uint8_t>(bytes[i]);
             if (c == 0x1B) {

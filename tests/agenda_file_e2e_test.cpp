@@ -131,10 +131,11 @@ TEST(AgendaFileRun, ListsEveryHolidayAsItGoes) {
 TEST(AgendaFileRun, WidestRangeCostsFewWriteCalls) {
     if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
     TempDir dir;
-    const RunResult run = runShell(
-        dir.path,
-        "strace -qq -o " + shellQuote(dir.file("trace")) + " -e trace=openat,write " + shellQuote(zeblorinBinary),
-        "1900\n2099\n");
+    // LeakSanitizer cannot work under ptrace, so a sanitizer build runs without it here.
+    const RunResult run = runShell(dir.path,
+                                   "ASAN_OPTIONS=detect_leaks=0 strace -qq -o " + shellQuote(dir.file("trace")) +
+                                       " -e trace=openat,write " + shellQuote(zeblorinBinary),
+                                   "1900\n2099\n");
     ASSERT_EQ(run.exitCode, 0);
     const std::string trace = readFile(dir.file("trace"));
     std::smatch opened;

@@ -162,7 +162,10 @@ TEST_F(ScreenInTerminal, TheWidestRangeTakesAFewWrites) {
     if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "strace cannot trace here (missing, or ptrace not allowed)";
     std::string trace = dir.file("trace");
-    run("1900", "2099", 80, 25, "strace -f -e trace=write -o " + shellQuote(trace) + " " + shellQuote(zeblorinBinary));
+    // LeakSanitizer cannot work under ptrace; a sanitizer build runs without it here.
+    run("1900", "2099", 80, 25,
+        "ASAN_OPTIONS=detect_leaks=0 strace -f -e trace=write -o " + shellQuote(trace) + " " +
+            shellQuote(zeblorinBinary));
     std::istringstream lines(readFile(trace));
     int writes = 0;
     for (std::string line; std::getline(lines, line);)
