@@ -17,7 +17,9 @@ const std::array<HolidayRow, 6> holidayTable = {{
 // growing listing shows how far the file has come.
 void generateHolidays(const YearRange& range) {
     const auto limit = static_cast<float>(range.endYear);
-    for (float year = range.startYear; year <= limit; year += 1) {
+    // The year counts as a float, as it is carried everywhere; it holds whole
+    // numbers far below 2^24, so every step is exact.
+    for (float year = range.startYear; year <= limit; year += 1) {  // NOLINT(clang-analyzer-security.FloatLoopCounter)
         const EasterDate easter = computeEaster(year);
         const float easterYear = year;
         const double dayNumber = toDayNumber(easterYear, easter.easterMonth, easter.easterDay);

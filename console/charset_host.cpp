@@ -38,14 +38,17 @@ void fillPlainForms() {
 }  // namespace
 
 void startCharacterSet() {
-    std::setlocale(LC_CTYPE, "");
+    // Without a usable locale the program stays in the C locale, which means UTF-8 below.
+    (void)std::setlocale(LC_CTYPE, "");
     std::string codeset = nl_langinfo(CODESET);
     // A plain C or POSIX locale says ASCII, but the terminals this runs on show UTF-8;
     // the umlauts of the texts would otherwise all become "?".
     if (codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII") codeset = "UTF-8";
     fillPlainForms();
     iconv_t converter = iconv_open(codeset.c_str(), "IBM437");
-    if (converter == reinterpret_cast<iconv_t>(-1)) return;
+    // iconv names its failure with the pointer value -1.
+    const auto failed = reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
+    if (converter == failed) return;
     for (int byte = 0x20; byte < 256; ++byte) {
         if (isControlByte(byte)) continue;
         localeForms[byte] = "?";

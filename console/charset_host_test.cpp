@@ -19,8 +19,9 @@ TEST_F(CharacterSetTest, CodePage437InUtf8) {
         uint8_t cp437;
         const char* form;
     } cases[] = {
-        {'A', "A"}, {' ', " "}, {0x84, "\xC3\xA4"}, {0x94, "\xC3\xB6"}, {0x81, "\xC3\xBC"}, {0x9A, "\xC3\x9C"},
-        {0xE1, "\xC3\x9F"}, {0xC4, "\xE2\x94\x80"}, {0x01, " "}, {0x1B, " "}, {0x7F, " "}, {0x07, " "},
+        {'A', "A"},         {' ', " "},         {0x84, "\xC3\xA4"}, {0x94, "\xC3\xB6"},
+        {0x81, "\xC3\xBC"}, {0x9A, "\xC3\x9C"}, {0xE1, "\xC3\x9F"}, {0xC4, "\xE2\x94\x80"},
+        {0x01, " "},        {0x1B, " "},        {0x7F, " "},        {0x07, " "},
     };
     for (const auto& c : cases) EXPECT_EQ(localeFormOf(c.cp437), c.form) << int(c.cp437);
 }

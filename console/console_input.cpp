@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr int keyPromptPause = 100;   // lets a key still being pressed come in before the flush
-constexpr int keyTailPause = 30;      // the rest of a key's sequence, flushed after the key
+constexpr int keyPromptPause = 100;  // lets a key still being pressed come in before the flush
+constexpr int keyTailPause = 30;     // the rest of a key's sequence, flushed after the key
 
 KeyDecoder decoder;
 std::deque<Key> keysAhead;  // decoded from the terminal (or the current line), not used yet
@@ -92,9 +92,7 @@ std::string readEntry() {
             drawEntry(screen, view, editor);
             presentScreen();
             break;
-        case EditResult::bell:
-            ringBell();
-            break;
+        case EditResult::bell: ringBell(); break;
         case EditResult::entered:
             moveToLastCell(screen, view, editor);
             mirrorEntry(screen, view, editor);
@@ -113,7 +111,10 @@ std::string readEntry() {
 void answerRejection(NumberRejection rejection) {
     if (rejection == NumberRejection::overflow) {
         writeText("", true);
-        writeText("\x9A" "berlauf", false);
+        writeText(
+            "\x9A"
+            "berlauf",
+            false);
     } else if (rejection == NumberRejection::typeMismatch) {
         writeText("", true);
         writeText("Unvertr\x84gliche Datentypen", false);

@@ -67,9 +67,9 @@ std::string numberText(float value) {
     double magnitude = std::fabs(static_cast<double>(value));
     char digits[32];
     if (magnitude < 1e7 && magnitude == std::floor(magnitude))
-        std::snprintf(digits, sizeof digits, "%.0f", magnitude);
+        (void)std::snprintf(digits, sizeof digits, "%.0f", magnitude);
     else
-        std::snprintf(digits, sizeof digits, "%.7G", magnitude);
+        (void)std::snprintf(digits, sizeof digits, "%.7G", magnitude);
     return text + digits + " ";
 }
 

@@ -11,8 +11,14 @@ TEST(ConsoleOutput, NumberTextHasABlankOrSignAndATrailingBlank) {
         float value;
         const char* text;
     } cases[] = {
-        {2024.0f, " 2024 "}, {0.0f, " 0 "}, {-3.0f, "-3 "}, {1.5f, " 1.5 "}, {-0.25f, "-0.25 "},
-        {1234567.0f, " 1234567 "}, {12345678.0f, " 1.234568E+07 "}, {1.0f / 3.0f, " 0.3333333 "},
+        {2024.0f, " 2024 "},
+        {0.0f, " 0 "},
+        {-3.0f, "-3 "},
+        {1.5f, " 1.5 "},
+        {-0.25f, "-0.25 "},
+        {1234567.0f, " 1234567 "},
+        {12345678.0f, " 1.234568E+07 "},
+        {1.0f / 3.0f, " 0.3333333 "},
     };
     for (const auto& c : cases) EXPECT_EQ(numberText(c.value), c.text) << c.value;
 }

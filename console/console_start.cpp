@@ -22,7 +22,8 @@ void startConsole() {
     // a pipe, a dumb terminal) gets the plain transcript.
     const char* term = std::getenv("TERM");
     bool knownTerminal = term && *term && std::strcmp(term, "dumb") != 0;
-    setConsoleOutputMode(outputIsConsole && knownTerminal ? OutputMode::terminal : OutputMode::transcript, outputIsConsole);
+    setConsoleOutputMode(outputIsConsole && knownTerminal ? OutputMode::terminal : OutputMode::transcript,
+                         outputIsConsole);
     startKeyboard();
 }
 

@@ -9,10 +9,10 @@
 // when it began, going on over the next rows after column 80.
 
 struct EntryView {
-    int startRow = 1;            // the row of the entry's first cell when it began
+    int startRow = 1;  // the row of the entry's first cell when it began
     int startColumn = 1;
-    long startScrollCount = 0;   // the screen's scrollCount when it began
-    size_t drawnLength = 0;      // cells the entry covered at its last drawing
+    long startScrollCount = 0;  // the screen's scrollCount when it began
+    size_t drawnLength = 0;     // cells the entry covered at its last drawing
 };
 
 // An entry beginning at the screen's cursor.

@@ -123,6 +123,7 @@ TEST(Entry, EndsInColumn1OfTheRowAfterItsLastRow) {
         std::pair<int, int> behind;  // the cursor behind the last character
         std::pair<int, int> after;   // after Enter
     };
+    // clang-format off
     const Case cases[] = {
         {40, "", {5, 40}, {6, 1}},          // an empty entry occupies its start cell
         {40, "2024", {5, 44}, {6, 1}},
@@ -130,6 +131,7 @@ TEST(Entry, EndsInColumn1OfTheRowAfterItsLastRow) {
         {41, digits(41), {6, 2}, {7, 1}},
         {80, "", {5, 80}, {6, 1}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TypedEntry entry(5, c.column);
         entry.type(c.text);

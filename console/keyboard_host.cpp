@@ -49,7 +49,7 @@ bool waitReadable(int milliseconds) {
         }
         pollfd input{STDIN_FILENO, POLLIN, 0};
         int ready = poll(&input, 1, slice);
-        if (ready > 0) return true;  // readable, or hung up: read tells which
+        if (ready > 0) return true;                                       // readable, or hung up: read tells which
         if (ready < 0 && errno != EINTR && errno != EAGAIN) return true;  // let read report it
     }
 }

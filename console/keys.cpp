@@ -123,9 +123,7 @@ void feedIdle(KeyDecoder& decoder, uint8_t byte, std::vector<Key>& keys) {
 std::vector<Key> feedKeyByte(KeyDecoder& decoder, uint8_t byte) {
     std::vector<Key> keys;
     switch (decoder.state) {
-    case State::idle:
-        feedIdle(decoder, byte, keys);
-        break;
+    case State::idle: feedIdle(decoder, byte, keys); break;
     case State::escape:
         if (byte == '[') {
             decoder.state = State::csi;
@@ -170,9 +168,7 @@ std::vector<Key> feedKeyByte(KeyDecoder& decoder, uint8_t byte) {
             feedIdle(decoder, byte, keys);
         }
         break;
-    case State::character:
-        continueCharacter(decoder, byte, keys, false);
-        break;
+    case State::character: continueCharacter(decoder, byte, keys, false); break;
     }
     return keys;
 }

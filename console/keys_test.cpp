@@ -70,6 +70,7 @@ struct Case {
 };
 
 TEST_F(KeyDecoderTest, TurnsTerminalBytesIntoKeys) {
+    // clang-format off
     const Case cases[] = {
         {"19a Z~", {ch('1'), ch('9'), ch('a'), ch(' '), ch('Z'), ch('~')}},
         {"\t", {ch('\t')}},  // a character: the number rules skip tabs
@@ -108,10 +109,12 @@ TEST_F(KeyDecoderTest, TurnsTerminalBytesIntoKeys) {
         // Other control bytes are unusable.
         {std::string("\x00\x01\x1c\x1f", 4), {unusable, unusable, unusable, unusable}},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(decodeKeys(c.bytes), c.keys) << testing::PrintToString(c.bytes);
 }
 
 TEST_F(KeyDecoderTest, ConvertsLocaleCharactersToCodePage437) {
+    // clang-format off
     const Case cases[] = {
         {"\xc3\xa4", {characterKey(0x84)}},                    // ä
         {"\xc3\x9c\xc3\xb6", {characterKey(0x9A), characterKey(0x94)}},  // Üö
@@ -122,6 +125,7 @@ TEST_F(KeyDecoderTest, ConvertsLocaleCharactersToCodePage437) {
         {"\xc3", {unusable}},                                // cut short
         {"\xff", {unusable}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         // 0xFF is the pause marker of decodeKeys; feed it through the text path alone.
         std::vector<Key> got = c.bytes == "\xff" ? decodeText(c.bytes) : decodeKeys(c.bytes);
@@ -130,6 +134,7 @@ TEST_F(KeyDecoderTest, ConvertsLocaleCharactersToCodePage437) {
 }
 
 TEST_F(KeyDecoderTest, TextOfRedirectedInputHasNoKeySequences) {
+    // clang-format off
     const Case cases[] = {
         {"2024", {ch('2'), ch('0'), ch('2'), ch('4')}},
         {"\xc3\xa4\t", {characterKey(0x84), ch('\t')}},
@@ -138,6 +143,7 @@ TEST_F(KeyDecoderTest, TextOfRedirectedInputHasNoKeySequences) {
         {"\x7f\b\r", {unusable, unusable, unusable}},
         {"\xe2\x82\xac", {unusable}},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(decodeText(c.bytes), c.keys) << testing::PrintToString(c.bytes);
 }
 
@@ -153,8 +159,8 @@ TEST_F(KeyDecoderTest, RecoversFromAnyBytes) {
             // Half of them the bytes that make sequences, so that long ones occur.
             const std::string_view sequenceBytes = "\x1b[O;1~\xc3\xa4";
             int pick = byteOf(random);
-            uint8_t byte = static_cast<uint8_t>(pick < 128 ? sequenceBytes[static_cast<size_t>(pick) % sequenceBytes.size()]
-                                                           : byteOf(random));
+            uint8_t byte = static_cast<uint8_t>(
+                pick < 128 ? sequenceBytes[static_cast<size_t>(pick) % sequenceBytes.size()] : byteOf(random));
             feedKeyByte(decoder, byte);
             ASSERT_LE(decoder.pending.size(), 17u);
         }

@@ -21,8 +21,7 @@ EditResult typeCharacter(LineEditor& editor, uint8_t character) {
 
 EditResult feedKey(LineEditor& editor, Key key) {
     switch (key.kind) {
-    case KeyKind::character:
-        return typeCharacter(editor, key.character);
+    case KeyKind::character: return typeCharacter(editor, key.character);
     case KeyKind::backspace:
         if (editor.position == 0) return EditResult::bell;
         editor.text.erase(--editor.position, 1);
@@ -39,25 +38,16 @@ EditResult feedKey(LineEditor& editor, Key key) {
         if (editor.position == editor.text.size()) return EditResult::bell;
         ++editor.position;
         return EditResult::continued;
-    case KeyKind::home:
-        editor.position = 0;
-        return EditResult::continued;
-    case KeyKind::end:
-        editor.position = editor.text.size();
-        return EditResult::continued;
-    case KeyKind::insert:
-        editor.insertMode = !editor.insertMode;
-        return EditResult::continued;
+    case KeyKind::home: editor.position = 0; return EditResult::continued;
+    case KeyKind::end: editor.position = editor.text.size(); return EditResult::continued;
+    case KeyKind::insert: editor.insertMode = !editor.insertMode; return EditResult::continued;
     case KeyKind::escape:
         editor.text.clear();
         editor.position = 0;
         return EditResult::continued;
-    case KeyKind::enter:
-        return EditResult::entered;
-    case KeyKind::interrupt:
-        return EditResult::interrupted;
-    case KeyKind::unusable:
-        break;
+    case KeyKind::enter: return EditResult::entered;
+    case KeyKind::interrupt: return EditResult::interrupted;
+    case KeyKind::unusable: break;
     }
     return EditResult::bell;
 }

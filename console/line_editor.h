@@ -11,8 +11,8 @@
 inline constexpr size_t longestEntry = 255;
 
 struct LineEditor {
-    std::string text;     // code page 437 bytes, at most longestEntry
-    size_t position = 0;  // the edit position, 0 to text.size()
+    std::string text;         // code page 437 bytes, at most longestEntry
+    size_t position = 0;      // the edit position, 0 to text.size()
     bool insertMode = false;  // overwrite at first; Insert toggles
 };
 

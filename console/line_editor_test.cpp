@@ -57,6 +57,7 @@ struct Case {
 };
 
 TEST(LineEditor, EditsTheEntryKeyByKey) {
+    // clang-format off
     const Case cases[] = {
         {"", "", 0, false, 0},
         {"2024", "2024", 4, false, 0},
@@ -86,6 +87,7 @@ TEST(LineEditor, EditsTheEntryKeyByKey) {
         // An unusable key changes nothing.
         {"1\\u2", "12", 2, false, 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Outcome outcome = run(script(c.keys));
         EXPECT_EQ(outcome.editor.text, c.text) << c.keys;
@@ -103,6 +105,7 @@ TEST(LineEditor, HoldsAtMost255Characters) {
         size_t position;
         int bells;
     };
+    // clang-format off
     const LimitCase cases[] = {
         {full, full, 255, 0},
         // The 256th character rings the bell and is dropped.
@@ -115,6 +118,7 @@ TEST(LineEditor, HoldsAtMost255Characters) {
         // Room again after a deletion.
         {full + "\\b8", full.substr(1) + "8", 255, 0},
     };
+    // clang-format on
     for (const LimitCase& c : cases) {
         Outcome outcome = run(script(c.keys));
         EXPECT_EQ(outcome.editor.text, c.text);

@@ -41,7 +41,7 @@ namespace {
 // that neither conversion has to round twice.
 struct ScannedNumber {
     bool negative = false;
-    std::string digits;          // decimal digits without leading zeros; empty for zero
+    std::string digits;  // decimal digits without leading zeros; empty for zero
     int64_t exponent = 0;
     bool whole = true;           // written without "." and exponent: what "%" and "&" accept
     bool radixOverflow = false;  // a radix number of more than 16 bits
@@ -53,8 +53,7 @@ struct ScannedNumber {
 constexpr int64_t exponentLimit = 100000;
 
 // The value of a digit in bases up to 16, or 16 for anything that is no digit at all.
-int digitValue(char c)
-{
+int digitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -73,22 +72,17 @@ struct Scanner {
     char next() { return text[pos++]; }
 
     // Takes the byte c if it comes next.
-    bool accept(char c)
-    {
+    bool accept(char c) {
         if (atEnd() || text[pos] != c) return false;
         ++pos;
         return true;
     }
 
     // Takes the capital letter upper, or its small form, if it comes next.
-    bool acceptLetter(char upper)
-    {
-        return accept(upper) || accept(static_cast<char>(upper - 'A' + 'a'));
-    }
+    bool acceptLetter(char upper) { return accept(upper) || accept(static_cast<char>(upper - 'A' + 'a')); }
 };
 
-std::string withoutBlanks(std::string_view entry)
-{
+std::string withoutBlanks(std::string_view entry) {
     std::string text;
     for (char c : entry)
         if (c != ' ' && c != '\t') text += c;
@@ -98,8 +92,7 @@ std::string withoutBlanks(std::string_view entry)
 // Scans the digits after "&". The 16 bits are taken as a signed value, so "&HFFFF" is -1; the
 // result is stored as the decimal whole number it stands for, so that the suffix checks and both
 // conversions treat it like any other whole number.
-void scanRadix(Scanner& s, ScannedNumber& n)
-{
+void scanRadix(Scanner& s, ScannedNumber& n) {
     int radix = 8;
     if (s.acceptLetter('H'))
         radix = 16;
@@ -108,8 +101,7 @@ void scanRadix(Scanner& s, ScannedNumber& n)
 
     // Saturates just above 16 bits, so that any number of digits is safe to add up.
     int32_t bits = 0;
-    while (digitValue(s.peek()) < radix)
-        bits = std::min(bits * radix + digitValue(s.next()), 0x10000);
+    while (digitValue(s.peek()) < radix) bits = std::min(bits * radix + digitValue(s.next()), 0x10000);
     if (bits > 0xFFFF) {
         n.radixOverflow = true;
         return;
@@ -119,8 +111,7 @@ void scanRadix(Scanner& s, ScannedNumber& n)
     if (value != 0) n.digits = std::to_string(value < 0 ? -value : value);
 }
 
-void scanDecimal(Scanner& s, ScannedNumber& n)
-{
+void scanDecimal(Scanner& s, ScannedNumber& n) {
     if (s.accept('-'))
         n.negative = true;
     else
@@ -140,8 +131,7 @@ void scanDecimal(Scanner& s, ScannedNumber& n)
         n.whole = false;
         const bool negativeExponent = s.accept('-');
         if (!negativeExponent) s.accept('+');
-        while (isDecimalDigit(s.peek()))
-            exponent = std::min(exponent * 10 + (s.next() - '0'), exponentLimit);
+        while (isDecimalDigit(s.peek())) exponent = std::min(exponent * 10 + (s.next() - '0'), exponentLimit);
         if (negativeExponent) exponent = -exponent;
     }
     n.exponent = exponent - fractionDigits;
@@ -151,8 +141,7 @@ void scanDecimal(Scanner& s, ScannedNumber& n)
 }
 
 // Scans the blank-free text; false if anything is left after the number and its suffix.
-bool scanEntry(std::string_view text, ScannedNumber& n)
-{
+bool scanEntry(std::string_view text, ScannedNumber& n) {
     Scanner s{text};
     if (s.accept('&'))
         scanRadix(s, n);
@@ -168,8 +157,7 @@ bool scanEntry(std::string_view text, ScannedNumber& n)
 // digits: through a double, "2000.5000000000000000001" would become 2000.5 and round down to
 // 2000 instead of up to 2001. False if the whole part has more than 18 digits, which is beyond
 // every range the entry knows and beyond what int64 holds.
-bool nearestWhole(const ScannedNumber& n, int64_t& value)
-{
+bool nearestWhole(const ScannedNumber& n, int64_t& value) {
     value = 0;
     if (n.digits.empty()) return true;  // zero, whatever its exponent
 
@@ -193,8 +181,7 @@ bool nearestWhole(const ScannedNumber& n, int64_t& value)
     return true;
 }
 
-bool fitsIn(const ScannedNumber& n, int64_t lowest, int64_t highest)
-{
+bool fitsIn(const ScannedNumber& n, int64_t lowest, int64_t highest) {
     int64_t value = 0;
     return nearestWhole(n, value) && value >= lowest && value <= highest;
 }
@@ -204,8 +191,7 @@ bool fitsIn(const ScannedNumber& n, int64_t lowest, int64_t highest)
 // point between two floats, which a double rounds onto that halfway point, would then go to the
 // even neighbour instead of the upper one. False if the nearest value is beyond the largest
 // float; an underflow gives 0 or a denormal, which is a value.
-bool toSingle(const ScannedNumber& n, float& value)
-{
+bool toSingle(const ScannedNumber& n, float& value) {
     // Digits and exponent only, no decimal point, so the locale's radix character plays no part.
     const std::string digits = n.digits.empty() ? std::string("0") : n.digits;
     const std::string text = (n.negative ? "-" : "") + digits + "e" + std::to_string(n.exponent);
@@ -213,8 +199,7 @@ bool toSingle(const ScannedNumber& n, float& value)
     return !std::isinf(value);
 }
 
-NumberResult rejected(NumberRejection rejection)
-{
+NumberResult rejected(NumberRejection rejection) {
     NumberResult result;
     result.rejection = rejection;
     return result;
@@ -222,8 +207,7 @@ NumberResult rejected(NumberRejection rejection)
 
 }  // namespace
 
-NumberResult parseNumberEntry(std::string_view entry, NumberTarget target)
-{
+NumberResult parseNumberEntry(std::string_view entry, NumberTarget target) {
     const std::string text = withoutBlanks(entry);
     ScannedNumber n;
     if (!scanEntry(text, n)) return rejected(NumberRejection::redo);
@@ -231,8 +215,7 @@ NumberResult parseNumberEntry(std::string_view entry, NumberTarget target)
 
     if (n.suffix == '%' || n.suffix == '&') {
         if (!n.whole) return rejected(NumberRejection::typeMismatch);
-        const bool fits = n.suffix == '%' ? fitsIn(n, INT16_MIN, INT16_MAX)
-                                          : fitsIn(n, INT32_MIN, INT32_MAX);
+        const bool fits = n.suffix == '%' ? fitsIn(n, INT16_MIN, INT16_MAX) : fitsIn(n, INT32_MIN, INT32_MAX);
         if (!fits) return rejected(NumberRejection::overflow);
     }
 

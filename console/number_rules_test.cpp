@@ -31,6 +31,7 @@ struct Case {
 constexpr std::string_view justAboveHalfway = "1.000000059604644775390625001";
 constexpr std::string_view justBelowHalfway = "1.000000178813934326171874999";
 
+// clang-format off
 const Case cases[] = {
     // Blanks and tabs are ignored anywhere; no digits at all is 0.
     {"", gives(0), gives(0)},
@@ -143,9 +144,9 @@ const Case cases[] = {
     {"1%!", redo, redo},
     {"1.5%x", redo, redo},
 };
+// clang-format on
 
-void expectOutcome(std::string_view entry, NumberTarget target, const Outcome& expected)
-{
+void expectOutcome(std::string_view entry, NumberTarget target, const Outcome& expected) {
     const NumberResult result = parseNumberEntry(entry, target);
     EXPECT_EQ(result.rejection, expected.rejection);
     const bool asSingle = target == NumberTarget::single;
@@ -153,8 +154,7 @@ void expectOutcome(std::string_view entry, NumberTarget target, const Outcome& e
     EXPECT_EQ(result.integer, asSingle ? 0 : static_cast<int16_t>(expected.value));
 }
 
-TEST(NumberRules, Table)
-{
+TEST(NumberRules, Table) {
     for (const Case& c : cases) {
         SCOPED_TRACE("entry \"" + std::string(c.entry) + "\"");
         {
@@ -170,8 +170,7 @@ TEST(NumberRules, Table)
 
 // The halfway examples above are only worth their place if rounding through a double really
 // lands elsewhere.
-TEST(NumberRules, HalfwayExamplesDefeatRoundingThroughADouble)
-{
+TEST(NumberRules, HalfwayExamplesDefeatRoundingThroughADouble) {
     for (std::string_view entry : {justAboveHalfway, justBelowHalfway}) {
         SCOPED_TRACE(std::string(entry));
         const double nearestDouble = std::strtod(std::string(entry).c_str(), nullptr);
@@ -181,8 +180,7 @@ TEST(NumberRules, HalfwayExamplesDefeatRoundingThroughADouble)
 }
 
 // Entries as long as the entry line allows: the digit count alone must not decide the size.
-TEST(NumberRules, FullLengthEntries)
-{
+TEST(NumberRules, FullLengthEntries) {
     expectOutcome(std::string(254, '0') + "7", NumberTarget::integer, gives(7));
     expectOutcome(std::string(254, ' ') + "7", NumberTarget::integer, gives(7));
     expectOutcome("1" + std::string(254, '0'), NumberTarget::single, overflow);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr size_t bufferSize = 64 * 1024;
+constexpr size_t bufferSize = size_t{64} * 1024;
 
 std::string buffer = [] {
     std::string empty;

@@ -1,10 +1,10 @@
 #include "console/output_host.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 

@@ -10,10 +10,10 @@ inline constexpr int scrollingRows = 24;  // row 25 never scrolls
 // The model of the text screen: what the user sees, cell for cell.
 struct Screen {
     std::array<std::array<uint8_t, screenColumns>, screenRows> cells{};
-    int row = 1;     // cursor, 1-based
+    int row = 1;  // cursor, 1-based
     int column = 1;
-    long scrollCount = 0;  // rows 1 to 24 scrolled up since the start
-    long clearCount = 0;   // clear() calls since the start, the constructor's included
+    long scrollCount = 0;         // rows 1 to 24 scrolled up since the start
+    long clearCount = 0;          // clear() calls since the start, the constructor's included
     long scrollCountAtClear = 0;  // scrollCount at the last clear()
 
     Screen();

@@ -33,6 +33,7 @@ Screen run(const std::vector<ScreenOp>& ops) {
 const std::string eighty(80, 'x');
 
 TEST(Screen, OperationsGiveRowsAndCursor) {
+    // clang-format off
     const Case cases[] = {
         {"text replaces only the cells it covers",
          {at(3, 1), put("abcdefgh"), at(3, 3), put("XY")}, {{3, "abXYefgh"}}, 3, 5, 0},
@@ -62,6 +63,7 @@ TEST(Screen, OperationsGiveRowsAndCursor) {
         {"positions outside the screen are held inside it",
          {at(0, 99), put("q")}, {{1, std::string(79, ' ') + "q"}}, 2, 1, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Screen screen = run(c.ops);

@@ -7,10 +7,10 @@
 // Makes a VT100/xterm-compatible terminal show the screen model, by appending
 // escape sequences and text in the locale's character set to an output string.
 struct TerminalRenderer {
-    Screen shown;               // what the terminal shows, as far as this renderer drew it
-    long shownClears = 0;       // the model's clearCount last drawn
-    long shownScrolls = 0;      // the model's scrollCount last drawn
-    int cursorRow = 0;          // the terminal's cursor, 0 where not known
+    Screen shown;           // what the terminal shows, as far as this renderer drew it
+    long shownClears = 0;   // the model's clearCount last drawn
+    long shownScrolls = 0;  // the model's scrollCount last drawn
+    int cursorRow = 0;      // the terminal's cursor, 0 where not known
     int cursorColumn = 0;
     bool cursorVisible = true;  // a terminal starts with its cursor shown
     bool scrollRegionSet = false;

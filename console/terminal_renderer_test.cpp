@@ -16,7 +16,8 @@ namespace {
 // send, and fails the test on anything else, including text that would rely on
 // the terminal's wrap after column 80.
 struct Terminal {
-    std::vector<std::vector<std::string>> cells = std::vector<std::vector<std::string>>(25, std::vector<std::string>(80, " "));
+    std::vector<std::vector<std::string>> cells =
+        std::vector<std::vector<std::string>>(25, std::vector<std::string>(80, " "));
     int row = 1;
     int column = 1;
     bool pendingWrap = false;

@@ -9,10 +9,10 @@
 // are written, each line ended by one LF, no escape sequences. It follows where
 // things are written on the screen model, not the bytes themselves.
 struct Transcript {
-    int row = 1;            // the screen row of the line being written; below 1 once scrolled away
-    int column = 1;         // the next column in that line; 1 while the line is still empty
+    int row = 1;                    // the screen row of the line being written; below 1 once scrolled away
+    int column = 1;                 // the next column in that line; 1 while the line is still empty
     bool lineBreakPending = false;  // the screen was cleared behind a line with text
-    long seenClears = 1;    // the screen's clearCount and scrollCount followed so far
+    long seenClears = 1;            // the screen's clearCount and scrollCount followed so far
     long seenScrolls = 0;
     // What ends a line: LF, or CR LF where the transcript goes to a terminal that
     // does not add the carriage return itself (a dumb terminal in raw mode).

@@ -12,6 +12,7 @@
 namespace {
 
 // A mirrored entry: text placed into the transcript only.
+// clang-format off
 struct Step {
     ScreenOp op;
     bool mirrored = false;
@@ -85,6 +86,7 @@ TEST_F(TranscriptTest, FollowsWhereThingsAreWritten) {
          "list\n\nreport\n"},
         {"code page 437 in the locale's set, control bytes as blanks", {{put("\x84\x01\x9A")}}, "\xC3\xA4 \xC3\x9C\n"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(transcriptOf(c.steps), c.transcript);

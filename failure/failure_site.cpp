@@ -9,7 +9,7 @@
 // each fit in the four digits of the report.
 
 // The linker places this symbol at the first byte of the loaded program.
-extern "C" char __executable_start;
+extern "C" char __executable_start;  // NOLINT(bugprone-reserved-identifier,readability-identifier-naming)
 
 FailureSite failureSiteFrom(uintptr_t loadBase, uintptr_t returnAddress) {
     FailureSite site;

@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-extern char** environ;
-
 const char* systemRelease() {
     static struct utsname names;
     if (uname(&names) != 0) return "";

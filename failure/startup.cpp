@@ -18,7 +18,7 @@
 // date index of the widest range, with plenty to spare. If the system cannot give
 // this much now, the run would fail half-way; better to say so before anything
 // has happened.
-constexpr size_t workingMemoryBytes = 256 * 1024;
+constexpr size_t workingMemoryBytes = size_t{256} * 1024;
 
 namespace {
 

@@ -172,12 +172,10 @@ std::vector<Key> textByte(KeyDecoder& decoder, uint8_t byte) {
     checkDecoder(decoder);
     FUZZ_CHECK(decoder.state == State::idle || decoder.state == State::character);
     for (const Key& key : keys)
-        FUZZ_CHECK(key.kind == KeyKind::character || key.kind == KeyKind::interrupt ||
-                   key.kind == KeyKind::unusable);
+        FUZZ_CHECK(key.kind == KeyKind::character || key.kind == KeyKind::interrupt || key.kind == KeyKind::unusable);
     if (!inCharacter) {
         if (byte == 3) FUZZ_CHECK(keys.size() == 1 && keys[0] == plainKey(KeyKind::interrupt));
-        if (byte == '\t' || isPrintableAscii(byte))
-            FUZZ_CHECK(keys.size() == 1 && keys[0] == characterKey(byte));
+        if (byte == '\t' || isPrintableAscii(byte)) FUZZ_CHECK(keys.size() == 1 && keys[0] == characterKey(byte));
     }
     return keys;
 }

@@ -27,8 +27,8 @@ namespace {
 
 Key keyOf(uint8_t byte) {
     static constexpr KeyKind editingKeys[] = {
-        KeyKind::enter, KeyKind::backspace, KeyKind::deleteKey, KeyKind::left,     KeyKind::right,
-        KeyKind::home,  KeyKind::end,       KeyKind::insert,    KeyKind::escape,   KeyKind::unusable,
+        KeyKind::enter, KeyKind::backspace, KeyKind::deleteKey, KeyKind::left,      KeyKind::right,
+        KeyKind::home,  KeyKind::end,       KeyKind::insert,    KeyKind::escape,    KeyKind::unusable,
         KeyKind::left,  KeyKind::right,     KeyKind::deleteKey, KeyKind::interrupt,
     };
     if (byte == '\t' || (byte >= 0x20 && byte != 0x7F)) return characterKey(byte);
@@ -224,9 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(entry.editor.text.size() <= longestEntry);
         FUZZ_CHECK(entry.editor.position <= entry.editor.text.size());
         switch (result) {
-        case EditResult::continued:
-            draw(screen, entry);
-            break;
+        case EditResult::continued: draw(screen, entry); break;
         case EditResult::bell: {
             // A refused key changes nothing, and drawing again changes nothing either.
             FUZZ_CHECK(sameEditor(entry.editor, before));
@@ -239,9 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             enter(screen, entry);
             entry = beginEntry(screen);
             break;
-        case EditResult::interrupted:
-            leave(screen, entry, false);
-            return 0;
+        case EditResult::interrupted: leave(screen, entry, false); return 0;
         }
     }
     leave(screen, entry, (data[2] & 1) != 0);

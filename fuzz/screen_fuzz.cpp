@@ -30,9 +30,19 @@ namespace {
 
 using Row = std::array<uint8_t, screenColumns>;
 
+// One character of UTF-8 (one to four bytes) as a number, so that cells compare cheaply.
+uint32_t packed(std::string_view bytes) {
+    uint32_t value = 0;
+    for (char byte : bytes) value = value << 8 | static_cast<uint8_t>(byte);
+    return value;
+}
+
+constexpr uint32_t blank = ' ';
+std::array<uint32_t, 256> packedForms;  // localeFormOf each code page 437 byte, packed
+
 // A VT100 of 25 x 80 that accepts exactly what the renderer may send.
 struct Terminal {
-    std::array<std::array<std::string, screenColumns>, screenRows> cells;
+    std::array<std::array<uint32_t, screenColumns>, screenRows> cells;
     int row = 1;
     int column = 1;
     bool pendingWrap = false;
@@ -44,7 +54,7 @@ struct Terminal {
     Terminal() { erase(); }
 
     FUZZ_UNTRACED void erase() {
-        for (auto& cellRow : cells) cellRow.fill(" ");
+        for (auto& cellRow : cells) cellRow.fill(blank);
     }
 
     FUZZ_UNTRACED void lineFeed() {
@@ -52,7 +62,7 @@ struct Terminal {
         if (lineFeedReturns) column = 1;
         if (row == bottom) {
             for (int r = top; r < bottom; ++r) cells[static_cast<size_t>(r - 1)] = cells[static_cast<size_t>(r)];
-            cells[static_cast<size_t>(bottom - 1)].fill(" ");
+            cells[static_cast<size_t>(bottom - 1)].fill(blank);
         } else if (row < screenRows) {
             ++row;
         }
@@ -118,12 +128,16 @@ struct Terminal {
                 // Text: one character of UTF-8, never a control byte, never relying on
                 // the wrap after the last column.
                 FUZZ_CHECK(c >= 0x20 && c != 0x7F);
-                size_t length = c < 0x80 ? 1 : c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xF0 && c < 0xF5 ? 4 : 0;
+                size_t length = c < 0x80                ? 1
+                                : c >= 0xC2 && c < 0xE0 ? 2
+                                : c >= 0xE0 && c < 0xF0 ? 3
+                                : c >= 0xF0 && c < 0xF5 ? 4
+                                                        : 0;
                 FUZZ_CHECK(length > 0 && i + length <= bytes.size());
-                for (size_t k = 1; k < length; ++k)
-                    FUZZ_CHECK((static_cast<uint8_t>(bytes[i + k]) & 0xC0) == 0x80);
+                for (size_t k = 1; k < length; ++k) FUZZ_CHECK((static_cast<uint8_t>(bytes[i + k]) & 0xC0) == 0x80);
                 FUZZ_CHECK(!pendingWrap);
-                cells[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] = bytes.substr(i, length);
+                cells[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] =
+                    packed(std::string_view(bytes).substr(i, length));
                 if (column == screenColumns)
                     pendingWrap = true;
                 else
@@ -137,7 +151,7 @@ struct Terminal {
 FUZZ_UNTRACED void checkShows(const Terminal& terminal, const Screen& screen) {
     for (size_t row = 0; row < screenRows; ++row)
         for (size_t column = 0; column < screenColumns; ++column)
-            FUZZ_CHECK(terminal.cells[row][column] == localeFormOf(screen.cells[row][column]));
+            FUZZ_CHECK(terminal.cells[row][column] == packedForms[screen.cells[row][column]]);
     FUZZ_CHECK(terminal.row == screen.row && terminal.column == screen.column);
     FUZZ_CHECK(!terminal.pendingWrap);
 }
@@ -180,7 +194,10 @@ FUZZ_UNTRACED void checkOperation(const Screen& before, const Screen& after, Op 
             down = true;
         }
         break;
-    case Op::lineEnd: column = 1; down = true; break;
+    case Op::lineEnd:
+        column = 1;
+        down = true;
+        break;
     case Op::carriageReturn: column = 1; break;
     case Op::lineFeed: down = true; break;
     case Op::moveTo:
@@ -216,6 +233,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("LC_ALL", "C.UTF-8", 1);
     std::setlocale(LC_CTYPE, "C.UTF-8");
     startCharacterSet();
+    for (size_t byte = 0; byte < 256; ++byte) {
+        const std::string_view form = localeFormOf(static_cast<uint8_t>(byte));
+        FUZZ_CHECK(!form.empty() && form.size() <= 4);
+        packedForms[byte] = packed(form);
+    }
     return 0;
 }
 
@@ -252,17 +274,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint8_t byte = code;
         int toRow = 0, toColumn = 0;
         switch (code) {
-        case 0xF0: op = Op::lineEnd; screen.lineEnd(); break;
-        case 0xF1: op = Op::carriageReturn; screen.carriageReturn(); break;
-        case 0xF2: op = Op::lineFeed; screen.lineFeed(); break;
+        case 0xF0:
+            op = Op::lineEnd;
+            screen.lineEnd();
+            break;
+        case 0xF1:
+            op = Op::carriageReturn;
+            screen.carriageReturn();
+            break;
+        case 0xF2:
+            op = Op::lineFeed;
+            screen.lineFeed();
+            break;
         case 0xF3:
             op = Op::moveTo;
             toRow = next16(data, size, i);
             toColumn = next16(data, size, i);
             screen.moveTo(toRow, toColumn);
             break;
-        case 0xF4: op = Op::clear; screen.clear(); break;
-        case 0xF5: op = Op::scrollUp; screen.scrollUp(); break;
+        case 0xF4:
+            op = Op::clear;
+            screen.clear();
+            break;
+        case 0xF5:
+            op = Op::scrollUp;
+            screen.scrollUp();
+            break;
         case 0xF6: present(false); break;
         case 0xF7: present(true); break;
         case 0xF8: {
@@ -272,9 +309,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(terminal.cursorVisible == renderer.cursorVisible);
             break;
         }
-        case 0xF9:
-            byte = i < size ? data[i++] : 0;
-            [[fallthrough]];
+        case 0xF9: byte = i < size ? data[i++] : 0; [[fallthrough]];
         default:
             op = Op::put;
             screen.put(byte);

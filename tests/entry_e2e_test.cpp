@@ -142,7 +142,9 @@ TEST_F(EntryInTerminal, AnEndYearBeyondTheIntegerRangeIsAnOverflow) {
     press("Enter");
     EXPECT_EQ(row(6), "    " + endPrompt + "40000");
     EXPECT_EQ(row(7), "");
-    EXPECT_EQ(row(8), "\xc3\x9c" "berlauf");
+    EXPECT_EQ(row(8),
+              "\xc3\x9c"
+              "berlauf");
     EXPECT_EQ(row(9), retry);
     EXPECT_EQ(row(10), shown(endPrompt));
     EXPECT_EQ(session->cursor(), at(10, 36));
@@ -224,8 +226,12 @@ TEST_F(EntryInTerminal, CtrlCShowsTheInterruptionBehindTheTypedText) {
     press("Home");
     press("C-c");
     EXPECT_EQ(row(5), "    " + startPrompt + "19*Unterbrochen*");
-    EXPECT_TRUE(session->waitForText("Beliebige Taste zum Fortsetzen dr\xc3\xbc" "cken"));
-    EXPECT_EQ(row(6), "Beliebige Taste zum Fortsetzen dr\xc3\xbc" "cken");
+    EXPECT_TRUE(
+        session->waitForText("Beliebige Taste zum Fortsetzen dr\xc3\xbc"
+                             "cken"));
+    EXPECT_EQ(row(6),
+              "Beliebige Taste zum Fortsetzen dr\xc3\xbc"
+              "cken");
     press("Left");  // any key, an escape sequence too
     EXPECT_EQ(session->waitForExit(), 130);
     EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
@@ -273,7 +279,9 @@ TEST(EntryFromRedirectedInput, LinesAreTypedAndAnsweredLikeKeys) {
     // The end year is asked in row 6 again, which lies above: a line of its own.
     EXPECT_EQ(lines[8], "    " + endPrompt + "40000");
     EXPECT_EQ(lines[9], "");
-    EXPECT_EQ(lines[10], "\xc3\x9c" "berlauf");
+    EXPECT_EQ(lines[10],
+              "\xc3\x9c"
+              "berlauf");
     EXPECT_EQ(lines[11], retry);
     EXPECT_EQ(lines[12], endPrompt + "2024");
     EXPECT_EQ(readFile(dir.file("OSTERN.ADB")).size(), 375u);
@@ -291,7 +299,9 @@ TEST(EntryFromRedirectedInput, CharactersAreEchoedInTheLocalesSet) {
 
 TEST(EntryFromRedirectedInput, ByteThreeIsCtrlC) {
     TempDir dir;
-    RunResult run = runProgram(dir.path, "19\x03" "99\n2024\n");
+    RunResult run = runProgram(dir.path,
+                               "19\x03"
+                               "99\n2024\n");
     EXPECT_EQ(run.exitCode, 130);
     std::vector<std::string> lines = linesOf(run.output);
     ASSERT_GE(lines.size(), 5u);
@@ -305,9 +315,7 @@ TEST(EntryFromRedirectedInput, TheEndOfInputDuringAnEntryIsError62) {
         int reportLine;  // the line of the report in the transcript
     };
     const Case cases[] = {
-        {"", 5},
-        {"2024\n", 6},
-        {"2024\n2024", -1},  // a last line without LF is still an entry
+        {"", 5}, {"2024\n", 6}, {"2024\n2024", -1},  // a last line without LF is still an entry
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -54,9 +54,10 @@ bool canMountPrivately() {
     return works;
 }
 
-#define REQUIRE_PRIVATE_MOUNTS()                                                                                   \
-    if (!canMountPrivately()) GTEST_SKIP() << "needs root and unshare -m with tmpfs mounts to build a small file " \
-                                              "system"
+#define REQUIRE_PRIVATE_MOUNTS()                                                         \
+    if (!canMountPrivately())                                                            \
+    GTEST_SKIP() << "needs root and unshare -m with tmpfs mounts to build a small file " \
+                    "system"
 
 #define REQUIRE_TOOL(name) \
     if (!commandWorks("command -v " name)) GTEST_SKIP() << "needs " name " on the machine"
@@ -444,16 +445,12 @@ TEST(FailureEndToEnd, InjectedHostErrorsAreReportedWithTheirNumbers) {
         EXPECT_TRUE(run.output.ends_with("\n")) << run.output;
         EXPECT_EQ(run.output.find(keyPrompt), std::string::npos);
         switch (fault.file) {
-            case FileLeft::none:
-                EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
-                EXPECT_EQ(run.output.find(banner), std::string::npos);
-                break;
-            case FileLeft::empty:
-                EXPECT_EQ(readFile(dir.file("OSTERN.ADB")), "");
-                break;
-            case FileLeft::complete:
-                EXPECT_EQ(readFile(dir.file("OSTERN.ADB")), completeWidestFile());
-                break;
+        case FileLeft::none:
+            EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
+            EXPECT_EQ(run.output.find(banner), std::string::npos);
+            break;
+        case FileLeft::empty: EXPECT_EQ(readFile(dir.file("OSTERN.ADB")), ""); break;
+        case FileLeft::complete: EXPECT_EQ(readFile(dir.file("OSTERN.ADB")), completeWidestFile()); break;
         }
     }
 }

@@ -33,23 +33,39 @@ const Rows closing = {
     "",
 };
 const Rows year2024 = {
-    "    29. 3. 2024 Karfreitag", "    31. 3. 2024 Ostern",    "     1. 4. 2024 Ostermontag",
-    "     9. 5. 2024 Auffahrt",   "    19. 5. 2024 Pfingsten", "    20. 5. 2024 Pfingstmontag",
+    "    29. 3. 2024 Karfreitag",
+    "    31. 3. 2024 Ostern",
+    "     1. 4. 2024 Ostermontag",
+    "     9. 5. 2024 Auffahrt",
+    "    19. 5. 2024 Pfingsten",
+    "    20. 5. 2024 Pfingstmontag",
     "",
 };
 const Rows year2025 = {
-    "    18. 4. 2025 Karfreitag", "    20. 4. 2025 Ostern",    "    21. 4. 2025 Ostermontag",
-    "    29. 5. 2025 Auffahrt",   "     8. 6. 2025 Pfingsten", "     9. 6. 2025 Pfingstmontag",
+    "    18. 4. 2025 Karfreitag",
+    "    20. 4. 2025 Ostern",
+    "    21. 4. 2025 Ostermontag",
+    "    29. 5. 2025 Auffahrt",
+    "     8. 6. 2025 Pfingsten",
+    "     9. 6. 2025 Pfingstmontag",
     "",
 };
 const Rows year2098 = {
-    "    18. 4. 2098 Karfreitag", "    20. 4. 2098 Ostern",    "    21. 4. 2098 Ostermontag",
-    "    29. 5. 2098 Auffahrt",   "     8. 6. 2098 Pfingsten", "     9. 6. 2098 Pfingstmontag",
+    "    18. 4. 2098 Karfreitag",
+    "    20. 4. 2098 Ostern",
+    "    21. 4. 2098 Ostermontag",
+    "    29. 5. 2098 Auffahrt",
+    "     8. 6. 2098 Pfingsten",
+    "     9. 6. 2098 Pfingstmontag",
     "",
 };
 const Rows year2099 = {
-    "    10. 4. 2099 Karfreitag", "    12. 4. 2099 Ostern",    "    13. 4. 2099 Ostermontag",
-    "    21. 5. 2099 Auffahrt",   "    31. 5. 2099 Pfingsten", "     1. 6. 2099 Pfingstmontag",
+    "    10. 4. 2099 Karfreitag",
+    "    12. 4. 2099 Ostern",
+    "    13. 4. 2099 Ostermontag",
+    "    21. 5. 2099 Auffahrt",
+    "    31. 5. 2099 Pfingsten",
+    "     1. 6. 2099 Pfingstmontag",
     "",
 };
 
@@ -114,8 +130,7 @@ protected:
     void expectTerminalGivenBack(int height = 25) {
         EXPECT_EQ(session->cursor(), std::make_pair(24, 1));
         EXPECT_EQ(session->display("#{cursor_flag}"), "1");
-        EXPECT_EQ(session->display("#{scroll_region_upper} #{scroll_region_lower}"),
-                  "0 " + std::to_string(height - 1));
+        EXPECT_EQ(session->display("#{scroll_region_upper} #{scroll_region_lower}"), "0 " + std::to_string(height - 1));
         EXPECT_EQ(session->settingsAfter(), session->settingsBefore());
     }
 
@@ -182,8 +197,7 @@ std::string utf8Lines(const Rows& rows) {
 
 TEST(ScreenTranscript, ARedirectedRunReadsLikeTheScreen) {
     TempDir dir;
-    RunResult result =
-        runShell(dir.path, "LC_ALL=C.UTF-8 TERM=xterm " + shellQuote(zeblorinBinary), "2024\n2024\n");
+    RunResult result = runShell(dir.path, "LC_ALL=C.UTF-8 TERM=xterm " + shellQuote(zeblorinBinary), "2024\n2024\n");
     EXPECT_EQ(result.exitCode, 0);
     // Rows 1 to 23 of the screen, each with its line end; the cursor's row 24 is empty.
     EXPECT_EQ(result.output, utf8Lines(allRows("2024", "2024", {year2024})));
