@@ -1,5 +1,6 @@
 // The console's output operations. All of them act on the one screen model; the
 // terminal renderer or the transcript then brings standard output up to it.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -66,11 +67,16 @@ std::string numberText(float value) {
     std::string text = value < 0 ? "-" : " ";
     double magnitude = std::fabs(static_cast<double>(value));
     char digits[32];
-    if (magnitude < 1e7 && magnitude == std::floor(magnitude))
-        (void)std::snprintf(digits, sizeof digits, "%.0f", magnitude);
-    else
+    if (magnitude < 1e7 && magnitude == std::floor(magnitude)) {
+        // The years of the listing: plain digits, without the cost of printf's
+        // floating-point formatting for every line.
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long>(magnitude)).ptr;
+        text.append(digits, end);
+    } else {
         (void)std::snprintf(digits, sizeof digits, "%.7G", magnitude);
-    return text + digits + " ";
+        text += digits;
+    }
+    return text + " ";
 }
 
 std::string formattedText(float value) {
