@@ -93,6 +93,7 @@ std::vector<Key> freshKeys(uint8_t byte, KeyDecoder& fresh) {
 // One keyboard byte, checked against the model of sequences.
 std::vector<Key> keyboardByte(KeyDecoder& decoder, Sequence& sequence, uint8_t byte) {
     bool wasIdle = decoder.state == State::idle;
+    const bool inCharacter = decoder.state == State::character;
     std::vector<Key> keys = feedKeyByte(decoder, byte);
     checkKeys(keys);
     checkDecoder(decoder);
@@ -110,6 +111,8 @@ std::vector<Key> keyboardByte(KeyDecoder& decoder, Sequence& sequence, uint8_t b
             FUZZ_CHECK(keys.size() == 1 && keys[0] == characterKey(byte));
             FUZZ_CHECK(decoder.state == State::idle);
         }
+        // No form of a character goes on with an ASCII byte: it spoils the character.
+        if (inCharacter && byte < 0x80) brokenBy(KeyKind::unusable);
         break;
     case Sequence::afterEscape:
         if (byte == '[' || byte == 'O') {
