@@ -118,6 +118,14 @@ void feedIdle(KeyDecoder& decoder, uint8_t byte, std::vector<Key>& keys) {
         startCharacter(decoder, byte, keys);
 }
 
+// A sequence cut short by a byte that cannot belong to it: the sequence gives
+// `key` (Esc, or unusable for a broken one), and the byte is a key of its own.
+void endSequence(KeyDecoder& decoder, Key key, uint8_t byte, std::vector<Key>& keys) {
+    keys.push_back(key);
+    reset(decoder);
+    feedIdle(decoder, byte, keys);
+}
+
 }  // namespace
 
 std::vector<Key> feedKeyByte(KeyDecoder& decoder, uint8_t byte) {
@@ -133,9 +141,7 @@ std::vector<Key> feedKeyByte(KeyDecoder& decoder, uint8_t byte) {
             keys.push_back(plainKey(KeyKind::unusable));  // Alt plus a character
             reset(decoder);
         } else {
-            keys.push_back(plainKey(KeyKind::escape));
-            reset(decoder);
-            feedIdle(decoder, byte, keys);
+            endSequence(decoder, plainKey(KeyKind::escape), byte, keys);
         }
         break;
     case State::csi:
@@ -151,10 +157,7 @@ std::vector<Key> feedKeyByte(KeyDecoder& decoder, uint8_t byte) {
         } else if (byte >= 0x20 && byte <= 0x3F) {
             if (decoder.pending.size() <= longestParameters) decoder.pending += static_cast<char>(byte);
         } else {
-            // A broken sequence: unusable, and the byte that broke it is a key of its own.
-            keys.push_back(plainKey(KeyKind::unusable));
-            reset(decoder);
-            feedIdle(decoder, byte, keys);
+            endSequence(decoder, plainKey(KeyKind::unusable), byte, keys);
         }
         break;
     case State::ss3:
@@ -163,9 +166,7 @@ std::vector<Key> feedKeyByte(KeyDecoder& decoder, uint8_t byte) {
             keys.push_back(decoder.state == State::ss3 ? keyOfSs3(byte) : plainKey(KeyKind::unusable));
             reset(decoder);
         } else {
-            keys.push_back(plainKey(KeyKind::unusable));
-            reset(decoder);
-            feedIdle(decoder, byte, keys);
+            endSequence(decoder, plainKey(KeyKind::unusable), byte, keys);
         }
         break;
     case State::character: continueCharacter(decoder, byte, keys, false); break;
