@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 // The state of the one run, owned by the main sequence.
 
@@ -11,7 +10,7 @@ extern int16_t totalRecords;  // appointment records in the file, 6 per year
 extern int16_t recordIndex;   // number of the last appointment record written, -1 before the first
 
 // 3 bytes per appointment record (its date) plus 3 spare bytes, created filled with blanks.
-extern std::unique_ptr<uint8_t[]> dateIndexBuffer;
+extern uint8_t* dateIndexBuffer;
 extern int16_t dateIndexLength;
 
 // Creates dateIndexBuffer with length blanks; no room for it is error 14.

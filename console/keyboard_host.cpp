@@ -14,9 +14,10 @@
 // Raw mode for the whole run: the entry does its own echo and editing, reads Enter
 // as CR (ICRNL off) and Ctrl-C as byte 3 (ISIG off), so the interrupt key acts only
 // while an entry reads it. Output processing is off as well; the screen sends its
-// own CR LF and positioning. The settings are applied with TCSAFLUSH and given back
-// with TCSADRAIN, so that keys typed while the program was busy after its last entry
-// are left to whatever reads the terminal next.
+// own CR LF and positioning. The settings are applied and given back without
+// flushing the input (TCSANOW, TCSADRAIN): keys typed before the program was ready
+// go to its first entry, and keys typed after its last entry are left to whatever
+// reads the terminal next.
 //
 // Waits never block for longer than a slice, so a signal that asked the program to
 // end is acted on promptly even where the system restarts interrupted calls.
@@ -29,7 +30,7 @@ termios savedSettings;
 bool rawIsOn = false;
 
 // Bytes read from standard input and not handed out yet.
-uint8_t buffer[512];
+uint8_t buffer[1];
 size_t bufferStart = 0;
 size_t bufferEnd = 0;
 bool inputEnded = false;
@@ -62,6 +63,8 @@ bool fillBuffer(int milliseconds, bool* timedOut) {
             *timedOut = true;
             return false;
         }
+        // One byte at a time: whatever follows the last entry (keys typed ahead,
+        // further lines of a shared input) stays for whoever reads next.
         ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
         if (count > 0) {
             bufferStart = 0;
@@ -86,7 +89,8 @@ bool startRawKeyboard() {
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) return false;
+    // TCSANOW keeps what was typed before the program was ready: the first entry gets it.
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return false;
     rawIsOn = true;
     return true;
 }

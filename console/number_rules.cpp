@@ -17,7 +17,8 @@
 //   1. anything left after the number and its suffix ("abc", "1900,5", "1!!"): redo;
 //   2. a radix number of more than 16 bits ("&H10000"): overflow;
 //   3. "%" or "&" after a number written with "." or an exponent: typeMismatch;
-//   4. "%" or "&" after a whole number beyond 16 or 32 bits: overflow;
+//   4. "%" or "&" after a whole number beyond 16 or 32 bits: typeMismatch too, since such a
+//      number is no 16-bit (or 32-bit) whole number;
 //   5. a value beyond the target's range: overflow.
 //
 // Three choices the rules above leave open:
@@ -216,7 +217,7 @@ NumberResult parseNumberEntry(std::string_view entry, NumberTarget target) {
     if (n.suffix == '%' || n.suffix == '&') {
         if (!n.whole) return rejected(NumberRejection::typeMismatch);
         const bool fits = n.suffix == '%' ? fitsIn(n, INT16_MIN, INT16_MAX) : fitsIn(n, INT32_MIN, INT32_MAX);
-        if (!fits) return rejected(NumberRejection::overflow);
+        if (!fits) return rejected(NumberRejection::typeMismatch);
     }
 
     NumberResult result;

@@ -6,6 +6,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "console/console_internal.h"
 #include "failure/endings.h"
 #include "failure/error_numbers.h"
@@ -21,6 +23,10 @@ std::string buffer = [] {
     return empty;
 }();
 bool outputBroken = false;
+
+using Clock = std::chrono::steady_clock;
+constexpr auto progressInterval = std::chrono::milliseconds(100);
+Clock::time_point lastFlush = Clock::now();
 
 }  // namespace
 
@@ -48,12 +54,16 @@ int writeAll(int fd, std::string_view bytes, size_t* written) {
     return error;
 }
 
+// Also when a tenth of a second has passed since the last write: a listing held
+// up by a slow disk still shows how far it has come, while a fast one leaves in a
+// few large writes.
 void flushOutputIfFull() {
-    if (buffer.size() >= bufferSize) flushOutput();
+    if (buffer.size() >= bufferSize || (!buffer.empty() && Clock::now() - lastFlush >= progressInterval)) flushOutput();
 }
 
 void flushOutput() {
     checkPendingSignal();
+    lastFlush = Clock::now();
     while (!buffer.empty()) {
         if (outputBroken) {
             buffer.clear();
