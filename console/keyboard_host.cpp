@@ -25,6 +25,7 @@
 namespace {
 
 constexpr int waitSlice = 100;  // milliseconds
+constexpr uint8_t ctrlC = 3;
 
 termios savedSettings;
 bool rawIsOn = false;
@@ -42,6 +43,7 @@ bool waitReadable(int milliseconds) {
     auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
         checkPendingSignal();
+        if (pendingInterrupt) return true;
         int slice = waitSlice;
         if (milliseconds >= 0) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -62,6 +64,14 @@ bool fillBuffer(int milliseconds, bool* timedOut) {
         if (!waitReadable(milliseconds)) {
             *timedOut = true;
             return false;
+        }
+        if (pendingInterrupt) {
+            // The interrupt key as a signal reads like Ctrl-C typed.
+            pendingInterrupt = 0;
+            buffer[0] = ctrlC;
+            bufferStart = 0;
+            bufferEnd = 1;
+            return true;
         }
         // One byte at a time: whatever follows the last entry (keys typed ahead,
         // further lines of a shared input) stays for whoever reads next.
@@ -128,6 +138,7 @@ bool readInputLine(std::string& line) {
         readAny = true;
         if (byte == '\n') break;
         line += static_cast<char>(byte);
+        if (byte == ctrlC) break;  // the entry ends there, by interruption
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return readAny;

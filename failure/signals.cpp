@@ -12,16 +12,18 @@
 // wait or write. The handlers are installed without SA_RESTART, so that a wait
 // for a key or a blocked write returns with EINTR and sees the note at once.
 //
-// SIGINT comes here too: with the keyboard in raw mode Ctrl-C is a key of the
-// entry, but it can still arrive from a keyboard that is not in raw mode (input
-// redirected, output on a terminal) or from kill, and must leave the terminal
-// as tidy as the other endings do.
+// SIGINT is the interrupt key: with the keyboard in raw mode Ctrl-C is a key of
+// the entry, but it can still arrive as a signal from a keyboard that is not in
+// raw mode (input redirected, output on a terminal) or from kill. It is noted
+// apart, for the next key wait to read as Ctrl-C.
 
 volatile sig_atomic_t pendingSignal = 0;
+volatile sig_atomic_t pendingInterrupt = 0;
 
 namespace {
 
 void noteSignal(int signalNumber) { pendingSignal = signalNumber; }
+void noteInterrupt(int) { pendingInterrupt = 1; }
 
 void setAction(int signalNumber, void (*handler)(int)) {
     struct sigaction action {};
@@ -47,9 +49,10 @@ void installSignalHandlers() {
     setAction(SIGTERM, noteSignal);
     // A run started with hang-ups or interrupts ignored (nohup, a background
     // job) keeps them ignored.
-    for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT}) {
+    for (int signalNumber : {SIGHUP, SIGQUIT}) {
         if (!inheritedAsIgnored(signalNumber)) setAction(signalNumber, noteSignal);
     }
+    if (!inheritedAsIgnored(SIGINT)) setAction(SIGINT, noteInterrupt);
 }
 
 void checkPendingSignal() {

@@ -626,7 +626,8 @@ TEST(FailureEndToEnd, SigtermWhileTheKeyPromptWaitsEnds143) {
 TEST(FailureEndToEnd, CtrlCAtTheTerminalShowingTheOutputOfARedirectedRunEnds130) {
     REQUIRE_TOOL("tmux");
     // Input from a pipe leaves the terminal's own Ctrl-C handling on: the key
-    // sends SIGINT, and the program still gives the terminal back as it found it.
+    // sends SIGINT, which the waiting entry takes as its Ctrl-C, and the program
+    // gives the terminal back as it found it.
     TempDir dir;
     // The trap keeps the wrapping shell alive to record the status; the program
     // starts with the default action, as traps do not pass on. The feeder runs in
@@ -636,6 +637,7 @@ TEST(FailureEndToEnd, CtrlCAtTheTerminalShowingTheOutputOfARedirectedRunEnds130)
     ASSERT_TRUE(waitUntilProgramWaits(pidFrom(dir)));
     terminal.press("C-c");
     EXPECT_EQ(terminal.waitForExit(), 130);
+    EXPECT_TRUE(terminal.waitForText("*Unterbrochen*"));
     EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
     EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
 }
@@ -651,6 +653,43 @@ TEST(FailureEndToEnd, EndingSignalsOnRedirectedRunsGive128PlusTheirNumber) {
         EXPECT_EQ(run.killedBy(), 0) << "ended by the signal instead of ending itself";
         EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
     }
+}
+
+// The interrupt key counts only where a key is read: arriving while the file is
+// being written, it is not looked at, and the run completes normally.
+TEST(FailureEndToEnd, InterruptDuringTheListingIsNotLookedAt) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("OSTERN.ADB").c_str(), 0600), 0);
+    int reader = open(dir.file("OSTERN.ADB").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_GE(fcntl(reader, F_SETPIPE_SZ, 4096), 4096);
+    PausedRun run(dir.path, "");
+    ASSERT_TRUE(run.waitUntilWaitingForInput());
+    run.feed(widestRange);
+    const std::string proc = "/proc/" + std::to_string(run.pid()) + "/syscall";
+    bool writing = false;
+    for (int i = 0; i < 500 && !writing; ++i) {
+        writing = readFile(proc).rfind("1 ", 0) == 0;
+        if (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(writing) << "the program never blocked in a write";
+    kill(run.pid(), SIGINT);
+    std::string received;
+    char block[4096];
+    int exitCode = -1;
+    for (int i = 0; i < 1000 && exitCode < 0; ++i) {
+        ssize_t count;
+        while ((count = read(reader, block, sizeof block)) > 0) received.append(block, static_cast<size_t>(count));
+        int status = 0;
+        if (waitpid(run.pid(), &status, WNOHANG) == run.pid()) exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ssize_t count;
+    while ((count = read(reader, block, sizeof block)) > 0) received.append(block, static_cast<size_t>(count));
+    close(reader);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(received.size(), 60672u);
+    EXPECT_EQ(run.output().find("Unterbrochen"), std::string::npos);
 }
 
 TEST(FailureEndToEnd, SigtermDuringABlockedFileWriteClosesTheFileAndEnds143) {
