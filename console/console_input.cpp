@@ -66,9 +66,13 @@ void readLineKeys() {
     keysAhead.push_back(plainKey(KeyKind::enter));
 }
 
+// A terminal read line by line (one that gets the plain transcript) echoes the
+// entry itself; the transcript must not show it a second time.
+bool terminalEchoesEntries() { return !rawKeyboardIsOn() && standardInputIsConsole(); }
+
 // The start row as it is now: the entry itself may have scrolled the screen.
 void mirrorEntry(const Screen& screen, const EntryView& view, const LineEditor& editor) {
-    if (consoleOutputMode() == OutputMode::transcript)
+    if (consoleOutputMode() == OutputMode::transcript && !terminalEchoesEntries())
         mirrorToTranscript(entryStartRow(screen, view), view.startColumn, editor.text);
 }
 
@@ -97,6 +101,7 @@ std::string readEntry() {
             moveToLastCell(screen, view, editor);
             mirrorEntry(screen, view, editor);
             putLineEnd();
+            if (terminalEchoesEntries()) entryEchoedByTerminal();
             return editor.text;
         case EditResult::interrupted:
             moveBehindEntry(screen, view, editor);
@@ -151,6 +156,9 @@ void discardPendingKeys() {
 
 void waitForAnyKey() {
     flushConsole();
+    // A terminal that keeps its own line editing would wait for Enter; for this
+    // one key it is put into raw mode.
+    const bool rawForThisKey = !rawKeyboardIsOn() && startRawKeyboard();
     pauseMilliseconds(keyPromptPause);
     discardPendingKeys();
     setCursorVisible(true);
@@ -162,4 +170,5 @@ void waitForAnyKey() {
     }
     setCursorVisible(false);
     flushConsole();
+    if (rawForThisKey) restoreRawKeyboard();
 }

@@ -27,6 +27,9 @@ void setCursorVisible(bool visible);
 // Writes text into the transcript as if written on the screen from (row, column);
 // used for the final text of an entry. Does nothing in terminal mode.
 void mirrorToTranscript(int row, int column, std::string_view text);
+// The terminal has echoed an entry and its line end itself (a terminal that keeps
+// its own line editing): the transcript goes on from the cursor.
+void entryEchoedByTerminal();
 // Text through the screen model and into the transcript, as writeText does.
 void putText(std::string_view text);
 void putLineEnd();
@@ -47,9 +50,8 @@ void startKeyboard();
 void restoreScreenTerminal();
 void restoreKeyboard();
 
-// Chosen once by startConsole; transcript until then. A transcript on a terminal
-// ends its lines with CR LF.
-void setConsoleOutputMode(OutputMode mode, bool outputIsTerminal);
+// Chosen once by startConsole; transcript until then.
+void setConsoleOutputMode(OutputMode mode);
 
 // The texts of writeNumber and writeFormatted.
 std::string numberText(float value);

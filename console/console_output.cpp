@@ -37,10 +37,7 @@ Screen& consoleScreen() { return screen; }
 
 OutputMode consoleOutputMode() { return outputMode; }
 
-void setConsoleOutputMode(OutputMode mode, bool outputIsTerminal) {
-    outputMode = mode;
-    transcript.lineEndBytes = outputIsTerminal ? "\r\n" : "\n";
-}
+void setConsoleOutputMode(OutputMode mode) { outputMode = mode; }
 
 void presentScreen() {
     if (outputMode == OutputMode::terminal) renderer.present(screen, consoleOutputBuffer());
@@ -55,6 +52,10 @@ void setCursorVisible(bool visible) {
 
 void mirrorToTranscript(int row, int column, std::string_view text) {
     if (outputMode == OutputMode::transcript) transcript.mirror(screen, row, column, text, consoleOutputBuffer());
+}
+
+void entryEchoedByTerminal() {
+    if (outputMode == OutputMode::transcript) transcript.continueAtCursor(screen);
 }
 
 void putText(std::string_view text) {

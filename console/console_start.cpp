@@ -22,9 +22,12 @@ void startConsole() {
     // a pipe, a dumb terminal) gets the plain transcript.
     const char* term = std::getenv("TERM");
     bool knownTerminal = term && *term && std::strcmp(term, "dumb") != 0;
-    setConsoleOutputMode(outputIsConsole && knownTerminal ? OutputMode::terminal : OutputMode::transcript,
-                         outputIsConsole);
-    startKeyboard();
+    const OutputMode mode = outputIsConsole && knownTerminal ? OutputMode::terminal : OutputMode::transcript;
+    setConsoleOutputMode(mode);
+    // A terminal that gets the plain transcript cannot show the entry's redraws;
+    // there the terminal's own line editing and echo serve (and its own CR for
+    // each LF), and the entries are read as lines.
+    if (!(outputIsConsole && mode == OutputMode::transcript)) startKeyboard();
 }
 
 bool standardInputIsConsole() { return inputIsConsole; }

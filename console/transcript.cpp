@@ -21,9 +21,7 @@ void Transcript::follow(const Screen& screen) {
     seenScrolls = screen.scrollCount;
 }
 
-void Transcript::endLines(int count, std::string& out) const {
-    for (int i = 0; i < count; ++i) out += lineEndBytes;
-}
+void Transcript::endLines(int count, std::string& out) const { out.append(static_cast<size_t>(count), '\n'); }
 
 void Transcript::put(const Screen& screen, int atRow, int atColumn, uint8_t byte, std::string& out) {
     follow(screen);
@@ -53,6 +51,13 @@ void Transcript::mirror(const Screen& screen, int atRow, int atColumn, std::stri
         }
         put(screen, atRow, atColumn++, static_cast<uint8_t>(c), out);
     }
+}
+
+void Transcript::continueAtCursor(const Screen& screen) {
+    follow(screen);
+    lineBreakPending = false;
+    row = screen.row;
+    column = screen.column;
 }
 
 void Transcript::finish(const Screen& screen, std::string& out) {

@@ -14,14 +14,14 @@ struct Transcript {
     bool lineBreakPending = false;  // the screen was cleared behind a line with text
     long seenClears = 1;            // the screen's clearCount and scrollCount followed so far
     long seenScrolls = 0;
-    // What ends a line: LF, or CR LF where the transcript goes to a terminal that
-    // does not add the carriage return itself (a dumb terminal in raw mode).
-    std::string_view lineEndBytes = "\n";
 
     // One byte as the screen shows it at (atRow, atColumn).
     void put(const Screen& screen, int atRow, int atColumn, uint8_t byte, std::string& out);
     // Text placed from (atRow, atColumn) on, column 1 of the next row after column 80.
     void mirror(const Screen& screen, int atRow, int atColumn, std::string_view text, std::string& out);
+    // Goes on from the screen's cursor without writing anything: the terminal itself
+    // has shown what lies before it (its own echo of an entry and its line end).
+    void continueAtCursor(const Screen& screen);
     // The line ends up to the screen's cursor row, so the transcript ends with a line end.
     void finish(const Screen& screen, std::string& out);
 
