@@ -16,6 +16,7 @@ std::string localeForms[256];
 bool hasLocaleForm[256];  // false where the locale's set has no form ("?" shown)
 
 bool isControlByte(int byte) { return byte < 0x20 || byte == 0x7F; }
+bool utf8Locale = true;
 
 // Until the locale is known: ASCII as itself, the rest as "?".
 void fillPlainForms() {
@@ -44,6 +45,7 @@ void startCharacterSet() {
     // A plain C or POSIX locale says ASCII, but the terminals this runs on show UTF-8;
     // the umlauts of the texts would otherwise all become "?".
     if (codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII") codeset = "UTF-8";
+    utf8Locale = codeset == "UTF-8" || codeset == "utf8";
     fillPlainForms();
     iconv_t converter = iconv_open(codeset.c_str(), "IBM437");
     // iconv names its failure with the pointer value -1.
@@ -70,6 +72,8 @@ void startCharacterSet() {
 }
 
 std::string_view localeFormOf(uint8_t cp437) { return localeForms[cp437]; }
+
+bool localeIsUtf8() { return utf8Locale; }
 
 int cp437FromLocale(std::string_view bytes, bool* isPrefix) {
     int found = -1;

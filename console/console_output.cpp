@@ -1,5 +1,6 @@
 // The console's output operations. All of them act on the one screen model; the
 // terminal renderer or the transcript then brings standard output up to it.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -101,7 +102,8 @@ void ringBell() {
 }
 
 void setCursor(int row, int column) {
-    screen.moveTo(row, column);
+    // Rows 1 to 24: row 25 lies outside the window the program writes in.
+    screen.moveTo(std::min(row, scrollingRows), column);
     operationDone();
 }
 

@@ -56,6 +56,20 @@ void reset(KeyDecoder& decoder) {
 
 // A byte of the locale's character set outside ASCII: one code page 437 character,
 // the start of one, or unusable.
+// Whether the pending bytes begin a UTF-8 character that is not complete yet. A
+// character the code page lacks ("ő", an emoji) is read to its end, so that it is
+// one unusable key, one bell, however many bytes it has.
+bool incompleteUtf8(const std::string& pending) {
+    if (!localeIsUtf8() || pending.empty()) return false;
+    const auto lead = static_cast<uint8_t>(pending[0]);
+    const size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
+    if (lead >= 0xF5) return false;
+    for (size_t i = 1; i < pending.size(); ++i) {
+        if ((static_cast<uint8_t>(pending[i]) & 0xC0) != 0x80) return false;
+    }
+    return pending.size() < length;
+}
+
 void startCharacter(KeyDecoder& decoder, uint8_t byte, std::vector<Key>& keys) {
     decoder.pending.assign(1, static_cast<char>(byte));
     bool isPrefix = false;
@@ -63,7 +77,7 @@ void startCharacter(KeyDecoder& decoder, uint8_t byte, std::vector<Key>& keys) {
     if (converted >= 0) {
         keys.push_back(characterKey(static_cast<uint8_t>(converted)));
         reset(decoder);
-    } else if (isPrefix) {
+    } else if (isPrefix || incompleteUtf8(decoder.pending)) {
         decoder.state = State::character;
     } else {
         keys.push_back(plainKey(KeyKind::unusable));
@@ -83,7 +97,7 @@ void continueCharacter(KeyDecoder& decoder, uint8_t byte, std::vector<Key>& keys
     if (converted >= 0) {
         keys.push_back(characterKey(static_cast<uint8_t>(converted)));
         reset(decoder);
-    } else if (!isPrefix) {
+    } else if (!isPrefix && !incompleteUtf8(decoder.pending)) {
         keys.push_back(plainKey(KeyKind::unusable));
         reset(decoder);
         if (byte < 0x80) {

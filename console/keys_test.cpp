@@ -120,6 +120,8 @@ TEST_F(KeyDecoderTest, ConvertsLocaleCharactersToCodePage437) {
         {"\xc3\x9c\xc3\xb6", {characterKey(0x9A), characterKey(0x94)}},  // Üö
         {"\xe2\x96\x91", {characterKey(0xB0)}},               // ░, three bytes
         {"\xe2\x82\xac" "1", {unusable, ch('1')}},           // € has no code page 437 form: one key
+        {"\xc5\x91" "1", {unusable, ch('1')}},               // ő: two bytes, one key, one bell
+        {"\xf0\x9f\x98\x80" "1", {unusable, ch('1')}},      // an emoji: four bytes, one key
         {"\xc3" "1", {unusable, ch('1')}},                   // a broken character
         {"\xc3\x03", {unusable, interrupt}},
         {"\xc3", {unusable}},                                // cut short

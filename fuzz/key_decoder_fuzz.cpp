@@ -4,7 +4,7 @@
 // The first byte chooses the path: even for the keyboard, odd for text lines. The
 // rest is bytes, except for a few that stand for events:
 //   0xFF          a pause: the wait ran out (keyboard) / the line ends (text; LF too)
-//   0xFE n p.. f  a complete CSI sequence ESC [ with n % 8 parameter bytes and a final
+//   0xFE n p.. f  (keyboard) a complete CSI sequence ESC [ with n % 8 parameter bytes and a final
 //   0xFD c        the locale's form of the code page 437 character c, byte by byte
 //
 // Besides the decoder's own contract (at most two keys a byte, a waiting time exactly
