@@ -20,26 +20,8 @@ using State = KeyDecoder::State;
 
 constexpr size_t longestParameters = 16;
 
-Key keyOfCsi(const std::string& parameters, uint8_t final) {
-    if (parameters.empty()) {
-        switch (final) {
-        case 'C': return plainKey(KeyKind::right);
-        case 'D': return plainKey(KeyKind::left);
-        case 'H': return plainKey(KeyKind::home);
-        case 'F': return plainKey(KeyKind::end);
-        default: return plainKey(KeyKind::unusable);
-        }
-    }
-    if (final == '~') {
-        if (parameters == "1" || parameters == "7") return plainKey(KeyKind::home);
-        if (parameters == "4" || parameters == "8") return plainKey(KeyKind::end);
-        if (parameters == "2") return plainKey(KeyKind::insert);
-        if (parameters == "3") return plainKey(KeyKind::deleteKey);
-    }
-    return plainKey(KeyKind::unusable);
-}
-
-Key keyOfSs3(uint8_t final) {
+// The cursor keys, sent as ESC [ letter or ESC O letter.
+Key keyOfFinalLetter(uint8_t final) {
     switch (final) {
     case 'C': return plainKey(KeyKind::right);
     case 'D': return plainKey(KeyKind::left);
@@ -47,6 +29,17 @@ Key keyOfSs3(uint8_t final) {
     case 'F': return plainKey(KeyKind::end);
     default: return plainKey(KeyKind::unusable);
     }
+}
+
+Key keyOfCsi(const std::string& parameters, uint8_t final) {
+    if (parameters.empty()) return keyOfFinalLetter(final);
+    if (final == '~') {
+        if (parameters == "1" || parameters == "7") return plainKey(KeyKind::home);
+        if (parameters == "4" || parameters == "8") return plainKey(KeyKind::end);
+        if (parameters == "2") return plainKey(KeyKind::insert);
+        if (parameters == "3") return plainKey(KeyKind::deleteKey);
+    }
+    return plainKey(KeyKind::unusable);
 }
 
 void reset(KeyDecoder& decoder) {
@@ -177,7 +170,7 @@ std::vector<Key> feedKeyByte(KeyDecoder& decoder, uint8_t byte) {
     case State::ss3:
     case State::linuxFunction:
         if (byte >= 0x20 && byte <= 0x7E) {
-            keys.push_back(decoder.state == State::ss3 ? keyOfSs3(byte) : plainKey(KeyKind::unusable));
+            keys.push_back(decoder.state == State::ss3 ? keyOfFinalLetter(byte) : plainKey(KeyKind::unusable));
             reset(decoder);
         } else {
             endSequence(decoder, plainKey(KeyKind::unusable), byte, keys);

@@ -655,37 +655,58 @@ TEST(FailureEndToEnd, EndingSignalsOnRedirectedRunsGive128PlusTheirNumber) {
     }
 }
 
+// A pipe in place of "OSTERN.ADB", read by nobody and with the smallest room
+// there is, holds the program in its write. Returns the reading end, or -1.
+int fileAsBlockingPipe(const TempDir& dir) {
+    if (mkfifo(dir.file("OSTERN.ADB").c_str(), 0600) != 0) return -1;
+    int reader = open(dir.file("OSTERN.ADB").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (reader >= 0 && fcntl(reader, F_SETPIPE_SZ, 4096) < 4096) {
+        close(reader);
+        return -1;
+    }
+    return reader;
+}
+
+// Waits until the program sits in a write system call.
+bool waitUntilWriting(pid_t pid) {
+    const std::string proc = "/proc/" + std::to_string(pid) + "/syscall";
+    for (int i = 0; i < 500; ++i) {
+        if (readFile(proc).rfind("1 ", 0) == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Everything the pipe holds now; *writerGone tells whether the program closed it.
+std::string drain(int reader, bool* writerGone = nullptr) {
+    std::string received;
+    char block[4096];
+    ssize_t count;
+    while ((count = read(reader, block, sizeof block)) > 0) received.append(block, static_cast<size_t>(count));
+    if (writerGone) *writerGone = count == 0;
+    return received;
+}
+
 // The interrupt key counts only where a key is read: arriving while the file is
 // being written, it is not looked at, and the run completes normally.
 TEST(FailureEndToEnd, InterruptDuringTheListingIsNotLookedAt) {
     TempDir dir;
-    ASSERT_EQ(mkfifo(dir.file("OSTERN.ADB").c_str(), 0600), 0);
-    int reader = open(dir.file("OSTERN.ADB").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int reader = fileAsBlockingPipe(dir);
     ASSERT_GE(reader, 0);
-    ASSERT_GE(fcntl(reader, F_SETPIPE_SZ, 4096), 4096);
     PausedRun run(dir.path, "");
     ASSERT_TRUE(run.waitUntilWaitingForInput());
     run.feed(widestRange);
-    const std::string proc = "/proc/" + std::to_string(run.pid()) + "/syscall";
-    bool writing = false;
-    for (int i = 0; i < 500 && !writing; ++i) {
-        writing = readFile(proc).rfind("1 ", 0) == 0;
-        if (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(writing) << "the program never blocked in a write";
+    ASSERT_TRUE(waitUntilWriting(run.pid())) << "the program never blocked in a write";
     kill(run.pid(), SIGINT);
     std::string received;
-    char block[4096];
     int exitCode = -1;
     for (int i = 0; i < 1000 && exitCode < 0; ++i) {
-        ssize_t count;
-        while ((count = read(reader, block, sizeof block)) > 0) received.append(block, static_cast<size_t>(count));
+        received += drain(reader);
         int status = 0;
         if (waitpid(run.pid(), &status, WNOHANG) == run.pid()) exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ssize_t count;
-    while ((count = read(reader, block, sizeof block)) > 0) received.append(block, static_cast<size_t>(count));
+    received += drain(reader);
     close(reader);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(received.size(), 60672u);
@@ -693,31 +714,19 @@ TEST(FailureEndToEnd, InterruptDuringTheListingIsNotLookedAt) {
 }
 
 TEST(FailureEndToEnd, SigtermDuringABlockedFileWriteClosesTheFileAndEnds143) {
-    // A pipe in place of the file, read by nobody and with the smallest room
-    // there is, holds the program in its write while the signal comes.
     TempDir dir;
-    ASSERT_EQ(mkfifo(dir.file("OSTERN.ADB").c_str(), 0600), 0);
-    int reader = open(dir.file("OSTERN.ADB").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int reader = fileAsBlockingPipe(dir);
     ASSERT_GE(reader, 0);
-    ASSERT_GE(fcntl(reader, F_SETPIPE_SZ, 4096), 4096);
     PausedRun run(dir.path, "");
     ASSERT_TRUE(run.waitUntilWaitingForInput());
     run.feed(widestRange);
-    const std::string proc = "/proc/" + std::to_string(run.pid()) + "/syscall";
-    bool writing = false;
-    for (int i = 0; i < 500 && !writing; ++i) {
-        writing = readFile(proc).rfind("1 ", 0) == 0;
-        if (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(writing) << "the program never blocked in a write";
+    ASSERT_TRUE(waitUntilWriting(run.pid())) << "the program never blocked in a write";
     kill(run.pid(), SIGTERM);
     EXPECT_EQ(run.waitForExit(), 143);
     EXPECT_EQ(run.killedBy(), 0);
-    std::string received;
-    char block[4096];
-    ssize_t count;
-    while ((count = read(reader, block, sizeof block)) > 0) received.append(block, static_cast<size_t>(count));
-    EXPECT_EQ(count, 0) << "the pipe still has a writer";
+    bool writerGone = false;
+    const std::string received = drain(reader, &writerGone);
+    EXPECT_TRUE(writerGone) << "the pipe still has a writer";
     close(reader);
     EXPECT_GE(received.size(), 4096u);
     expectLeadingPart(received);
