@@ -25,7 +25,7 @@ std::string buffer = [] {
 bool outputBroken = false;
 
 using Clock = std::chrono::steady_clock;
-constexpr auto progressInterval = std::chrono::milliseconds(100);
+constexpr auto progressInterval = std::chrono::milliseconds(250);
 Clock::time_point lastFlush = Clock::now();
 
 }  // namespace
@@ -54,7 +54,7 @@ int writeAll(int fd, std::string_view bytes, size_t* written) {
     return error;
 }
 
-// Also when a tenth of a second has passed since the last write: a listing held
+// Also when a quarter of a second has passed since the last write: a listing held
 // up by a slow disk still shows how far it has come, while a fast one leaves in a
 // few large writes.
 void flushOutputIfFull() {
