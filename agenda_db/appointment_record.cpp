@@ -26,14 +26,10 @@ void writeAppointmentRecord(const HolidayEntry& entry) {
     };
 
     std::array<uint8_t, dataOverhead + longestName> data{};
-    const auto putWord = [&data](size_t offset, uint16_t word) {
-        data[offset] = lowByte(word);
-        data[offset + 1] = highByte(word);
-    };
-    putWord(0, static_cast<uint16_t>(length + 30));  // the data length
-    putWord(2, static_cast<uint16_t>(length + 28));  // where the second zero behind the name lies
-    putWord(4, static_cast<uint16_t>(length + 29));  // where the third lies
-    putWord(6, static_cast<uint16_t>(length + 30));  // just past the record
+    putWord(data, 0, static_cast<uint16_t>(length + 30));  // the data length
+    putWord(data, 2, static_cast<uint16_t>(length + 28));  // where the second zero behind the name lies
+    putWord(data, 4, static_cast<uint16_t>(length + 29));  // where the third lies
+    putWord(data, 6, static_cast<uint16_t>(length + 30));  // just past the record
     for (size_t i = 8; i < 14; ++i) data[i] = 0xFF;
     data[14] = 0x26;
     data[15] = date[0];

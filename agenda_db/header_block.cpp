@@ -38,12 +38,6 @@ void writeBytes(const std::array<uint8_t, n>& bytes) {
     for (uint8_t byte : bytes) writeByte(byte);
 }
 
-template <size_t n>
-void putWord(std::array<uint8_t, n>& bytes, size_t offset, uint16_t word) {
-    bytes[offset] = lowByte(word);
-    bytes[offset + 1] = highByte(word);
-}
-
 }  // namespace
 
 void writeHeaderBlock(int16_t totalRecords) {

@@ -35,7 +35,7 @@ Key nextTypedKey() {
     bool shown = false;
     while (keysAhead.empty()) {
         int wait = keyWaitMilliseconds(decoder);
-        if (wait < 0 && !shown && !keyboardHasBufferedByte()) {
+        if (wait < 0 && !shown) {
             presentScreen();
             setCursorVisible(true);
             flushConsole();
@@ -98,9 +98,8 @@ std::string readEntry() {
             break;
         case EditResult::bell: ringBell(); break;
         case EditResult::entered:
-            moveToLastCell(screen, view, editor);
+            finishEntry(screen, view, editor);
             mirrorEntry(screen, view, editor);
-            putLineEnd();
             if (terminalEchoesEntries()) entryEchoedByTerminal();
             return editor.text;
         case EditResult::interrupted:

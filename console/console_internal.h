@@ -30,9 +30,6 @@ void mirrorToTranscript(int row, int column, std::string_view text);
 // The terminal has echoed an entry and its line end itself (a terminal that keeps
 // its own line editing): the transcript goes on from the cursor.
 void entryEchoedByTerminal();
-// Text through the screen model and into the transcript, as writeText does.
-void putText(std::string_view text);
-void putLineEnd();
 
 // Character set. Inside the program text is code page 437; outside it is the
 // locale's character set (UTF-8 for a UTF-8 or plain C/POSIX locale).

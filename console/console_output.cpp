@@ -25,6 +25,13 @@ void putByte(uint8_t byte) {
     screen.put(byte);
 }
 
+// Text through the screen model and into the transcript.
+void putText(std::string_view text) {
+    for (char c : text) putByte(static_cast<uint8_t>(c));
+}
+
+void putLineEnd() { screen.lineEnd(); }
+
 // Every operation ends here, so the terminal shows each line as soon as it is
 // written; the buffer decides when the bytes actually leave.
 void operationDone() {
@@ -58,12 +65,6 @@ void mirrorToTranscript(int row, int column, std::string_view text) {
 void entryEchoedByTerminal() {
     if (outputMode == OutputMode::transcript) transcript.continueAtCursor(screen);
 }
-
-void putText(std::string_view text) {
-    for (char c : text) putByte(static_cast<uint8_t>(c));
-}
-
-void putLineEnd() { screen.lineEnd(); }
 
 std::string numberText(float value) {
     std::string text = value < 0 ? "-" : " ";

@@ -30,10 +30,6 @@ constexpr uint8_t ctrlC = 3;
 termios savedSettings;
 bool rawIsOn = false;
 
-// Bytes read from standard input and not handed out yet.
-uint8_t buffer[1];
-size_t bufferStart = 0;
-size_t bufferEnd = 0;
 bool inputEnded = false;
 
 using Clock = std::chrono::steady_clock;
@@ -55,36 +51,6 @@ bool waitReadable(int milliseconds) {
         if (ready > 0) return true;                                       // readable, or hung up: read tells which
         if (ready < 0 && errno != EINTR && errno != EAGAIN) return true;  // let read report it
     }
-}
-
-// Refills the buffer; false at the end of input.
-bool fillBuffer(int milliseconds, bool* timedOut) {
-    *timedOut = false;
-    while (!inputEnded) {
-        if (!waitReadable(milliseconds)) {
-            *timedOut = true;
-            return false;
-        }
-        if (pendingInterrupt) {
-            // The interrupt key as a signal reads like Ctrl-C typed.
-            pendingInterrupt = 0;
-            buffer[0] = ctrlC;
-            bufferStart = 0;
-            bufferEnd = 1;
-            return true;
-        }
-        // One byte at a time: whatever follows the last entry (keys typed ahead,
-        // further lines of a shared input) stays for whoever reads next.
-        ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count > 0) {
-            bufferStart = 0;
-            bufferEnd = static_cast<size_t>(count);
-            return true;
-        }
-        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        inputEnded = true;  // end of file, or the terminal is gone (EIO)
-    }
-    return false;
 }
 
 }  // namespace
@@ -113,19 +79,27 @@ void restoreRawKeyboard() {
     rawIsOn = false;
 }
 
+// The next byte, read one at a time, so that whatever follows the last entry
+// (keys typed ahead, further lines of a shared input) stays for whoever reads next.
 int readKeyboardByte(int milliseconds) {
-    if (bufferStart == bufferEnd) {
-        bool timedOut = false;
-        if (!fillBuffer(milliseconds, &timedOut)) return timedOut ? keyboardTimedOut : keyboardEnded;
+    while (!inputEnded) {
+        if (!waitReadable(milliseconds)) return keyboardTimedOut;
+        if (pendingInterrupt) {
+            // The interrupt key as a signal reads like Ctrl-C typed.
+            pendingInterrupt = 0;
+            return ctrlC;
+        }
+        uint8_t byte = 0;
+        ssize_t count = read(STDIN_FILENO, &byte, 1);
+        if (count == 1) return byte;
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        inputEnded = true;  // end of file, or the terminal is gone (EIO)
     }
-    return buffer[bufferStart++];
+    return keyboardEnded;
 }
-
-bool keyboardHasBufferedByte() { return bufferStart < bufferEnd; }
 
 void discardTypedKeys() {
     if (!rawIsOn) return;
-    bufferStart = bufferEnd = 0;
     tcflush(STDIN_FILENO, TCIFLUSH);
 }
 

@@ -17,8 +17,6 @@ inline constexpr int keyboardEnded = -2;
 // The next byte of standard input, waiting at most `milliseconds` (-1: no limit);
 // keyboardTimedOut or keyboardEnded (end of input, or the terminal is gone).
 int readKeyboardByte(int milliseconds);
-// Whether a byte has been read ahead and is waiting in this program.
-bool keyboardHasBufferedByte();
 // Discards every byte typed and not yet read (on a raw terminal keyboard).
 void discardTypedKeys();
 
