@@ -1,14 +1,15 @@
 #include "agenda_db/output_channel.h"
 
 #include <array>
+#include <cerrno>
 #include <cstddef>
 
 #include "agenda_db/file_format.h"
 #include "agenda_db/file_host.h"
+#include "failure/descriptor_host.h"
 #include "failure/endings.h"
 #include "failure/error_numbers.h"
 #include "failure/host_errors.h"
-#include "failure/signals.h"
 
 // The file is written one byte at a time; the bytes are collected here and
 // handed to the system a block at a time, so the widest range costs about a
@@ -38,8 +39,15 @@ uint8_t storePending() {
     // the write cannot store the same bytes a second time.
     const size_t count = outputFile.pendingCount;
     outputFile.pendingCount = 0;
-    size_t stored = 0;
-    int hostError = writeAll(outputFile.descriptor, outputFile.pending.data(), count, &stored);
+    size_t done = 0;
+    int hostError = 0;
+    for (;;) {
+        size_t written = 0;
+        hostError = writeDescriptor(outputFile.descriptor, outputFile.pending.data() + done, count - done, &written);
+        done += written;
+        if (hostError != EINTR) break;
+        checkPendingSignal();
+    }
     if (hostError == 0) return 0;
     uint8_t errorNumber = errorNumberForWrite(hostError);
     if (errorNumber == errorDiskFull) {
@@ -53,7 +61,9 @@ uint8_t storePending() {
 
 void openOutputFile() {
     int descriptor = -1;
-    if (int hostError = createFile(databaseFileName, &descriptor)) raiseRunTimeError(errorNumberForOpen(hostError));
+    int hostError = 0;
+    while ((hostError = createFile(databaseFileName, &descriptor)) == EINTR) checkPendingSignal();
+    if (hostError != 0) raiseRunTimeError(errorNumberForOpen(hostError));
     outputFile.descriptor = descriptor;
     outputFile.pendingCount = 0;
 }

@@ -1,12 +1,14 @@
 // The input side of the console: the entry of readSingle and readInteger, read from
 // the terminal keyboard key by key, or from redirected standard input line by line.
 
+#include "console/console_input.h"
+
 #include <deque>
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/console_internal.h"
+#include "console/console_output.h"
+#include "console/console_start.h"
 #include "console/entry.h"
 #include "console/keyboard_host.h"
 #include "console/keys.h"
@@ -14,6 +16,7 @@
 #include "console/number_rules.h"
 #include "failure/endings.h"
 #include "failure/error_numbers.h"
+#include "failure/signals.h"
 
 // Redirected input is typed, as it were, by its lines: each character goes through
 // the same editor and is echoed on the screen, and the line's LF is the Enter.
@@ -26,9 +29,25 @@ namespace {
 
 constexpr int keyPromptPause = 100;  // lets a key still being pressed come in before the flush
 constexpr int keyTailPause = 30;     // the rest of a key's sequence, flushed after the key
+constexpr uint8_t ctrlC = 3;
 
 KeyDecoder decoder;
 std::deque<Key> keysAhead;  // decoded from the terminal (or the current line), not used yet
+
+// The next byte of an entry, as readKeyboardByte gives it; a signal that came
+// meanwhile is acted on here. The interrupt key as a signal reads like Ctrl-C
+// typed; an ending signal ends the program.
+int nextEntryByte(int milliseconds) {
+    for (;;) {
+        const int byte = readKeyboardByte(milliseconds);
+        if (byte != keyboardSignalled) return byte;
+        if (pendingInterrupt != 0) {
+            pendingInterrupt = 0;
+            return ctrlC;
+        }
+        checkPendingSignal();
+    }
+}
 
 // The next key from the terminal keyboard. The cursor shows while the program waits.
 Key nextTypedKey() {
@@ -41,7 +60,7 @@ Key nextTypedKey() {
             flushConsole();
             shown = true;
         }
-        int byte = readKeyboardByte(wait);
+        int byte = nextEntryByte(wait);
         if (byte == keyboardEnded) raiseRunTimeError(errorInputPastEnd);
         std::vector<Key> keys =
             byte == keyboardTimedOut ? feedTimeout(decoder) : feedKeyByte(decoder, static_cast<uint8_t>(byte));
@@ -53,10 +72,29 @@ Key nextTypedKey() {
     return key;
 }
 
+// The next line of standard input that is not a terminal, without its LF and a
+// CR directly before it, read a byte at a time, so that whatever follows the last
+// entry (further lines of a shared input) stays for whoever reads next. A Ctrl-C
+// ends the line there. The end of input before any byte of a line is error 62.
+std::string readInputLine() {
+    std::string line;
+    bool readAny = false;
+    for (;;) {
+        const int byte = nextEntryByte(-1);
+        if (byte == keyboardEnded) break;
+        readAny = true;
+        if (byte == '\n') break;
+        line += static_cast<char>(byte);
+        if (byte == ctrlC) break;
+    }
+    if (!readAny) raiseRunTimeError(errorInputPastEnd);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
 // The keys of the next line of redirected input, its Enter included.
 void readLineKeys() {
-    std::string line;
-    if (!readInputLine(line)) raiseRunTimeError(errorInputPastEnd);
+    const std::string line = readInputLine();
     for (char byte : line) {
         std::vector<Key> keys = feedTextByte(decoder, static_cast<uint8_t>(byte));
         keysAhead.insert(keysAhead.end(), keys.begin(), keys.end());
@@ -139,10 +177,6 @@ NumberResult readNumber(std::string_view prompt, NumberTarget target) {
 
 }  // namespace
 
-void startKeyboard() { startRawKeyboard(); }
-
-void restoreKeyboard() { restoreRawKeyboard(); }
-
 float readSingle(std::string_view prompt) { return readNumber(prompt, NumberTarget::single).single; }
 
 int16_t readInteger(std::string_view prompt) { return readNumber(prompt, NumberTarget::integer).integer; }
@@ -158,14 +192,16 @@ void waitForAnyKey() {
     // A terminal that keeps its own line editing would wait for Enter; for this
     // one key it is put into raw mode.
     const bool rawForThisKey = !rawKeyboardIsOn() && startRawKeyboard();
-    pauseMilliseconds(keyPromptPause);
-    discardPendingKeys();
-    setCursorVisible(true);
-    flushConsole();
-    if (readKeyboardByte(-1) >= 0) {
-        // The rest of an escape sequence must not reach the shell after the program.
-        pauseMilliseconds(keyTailPause);
+    // A signal cuts the wait short: the ending goes on at once.
+    if (pauseMilliseconds(keyPromptPause)) {
         discardPendingKeys();
+        setCursorVisible(true);
+        flushConsole();
+        if (readKeyboardByte(-1) >= 0) {
+            // The rest of an escape sequence must not reach the shell after the program.
+            pauseMilliseconds(keyTailPause);
+            discardPendingKeys();
+        }
     }
     setCursorVisible(false);
     flushConsole();

@@ -19,13 +19,12 @@
 // go to its first entry, and keys typed after its last entry are left to whatever
 // reads the terminal next.
 //
-// Waits never block for longer than a slice, so a signal that asked the program to
-// end is acted on promptly even where the system restarts interrupted calls.
+// Waits never block for longer than a slice, so a signal is seen promptly even
+// where the system restarts interrupted calls.
 
 namespace {
 
 constexpr int waitSlice = 100;  // milliseconds
-constexpr uint8_t ctrlC = 3;
 
 termios savedSettings;
 bool rawIsOn = false;
@@ -34,22 +33,25 @@ bool inputEnded = false;
 
 using Clock = std::chrono::steady_clock;
 
-// Waits until fd 0 can be read; false when `milliseconds` (>= 0) passed first.
-bool waitReadable(int milliseconds) {
+bool signalPending() { return pendingSignal != 0 || pendingInterrupt != 0; }
+
+enum class Wait { readable, timedOut, signalled };
+
+// Waits until fd 0 can be read (or read will tell why not).
+Wait waitReadable(int milliseconds) {
     auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
-        checkPendingSignal();
-        if (pendingInterrupt) return true;
+        if (signalPending()) return Wait::signalled;
         int slice = waitSlice;
         if (milliseconds >= 0) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0) return false;
+            if (left <= 0) return Wait::timedOut;
             if (left < slice) slice = static_cast<int>(left);
         }
         pollfd input{STDIN_FILENO, POLLIN, 0};
         int ready = poll(&input, 1, slice);
-        if (ready > 0) return true;                                       // readable, or hung up: read tells which
-        if (ready < 0 && errno != EINTR && errno != EAGAIN) return true;  // let read report it
+        if (ready > 0) return Wait::readable;                                       // or hung up: read tells which
+        if (ready < 0 && errno != EINTR && errno != EAGAIN) return Wait::readable;  // let read report it
     }
 }
 
@@ -83,12 +85,9 @@ void restoreRawKeyboard() {
 // (keys typed ahead, further lines of a shared input) stays for whoever reads next.
 int readKeyboardByte(int milliseconds) {
     while (!inputEnded) {
-        if (!waitReadable(milliseconds)) return keyboardTimedOut;
-        if (pendingInterrupt) {
-            // The interrupt key as a signal reads like Ctrl-C typed.
-            pendingInterrupt = 0;
-            return ctrlC;
-        }
+        const Wait wait = waitReadable(milliseconds);
+        if (wait == Wait::timedOut) return keyboardTimedOut;
+        if (wait == Wait::signalled) return keyboardSignalled;
         uint8_t byte = 0;
         ssize_t count = read(STDIN_FILENO, &byte, 1);
         if (count == 1) return byte;
@@ -103,27 +102,12 @@ void discardTypedKeys() {
     tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
-bool readInputLine(std::string& line) {
-    line.clear();
-    bool readAny = false;
-    for (;;) {
-        int byte = readKeyboardByte(-1);
-        if (byte == keyboardEnded) break;
-        readAny = true;
-        if (byte == '\n') break;
-        line += static_cast<char>(byte);
-        if (byte == ctrlC) break;  // the entry ends there, by interruption
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return readAny;
-}
-
-void pauseMilliseconds(int milliseconds) {
+bool pauseMilliseconds(int milliseconds) {
     auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
-        checkPendingSignal();
+        if (pendingSignal != 0) return false;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return;
+        if (left <= 0) return true;
         long slice = left < waitSlice ? left : waitSlice;
         timespec pause{0, slice * 1000000L};
         nanosleep(&pause, nullptr);

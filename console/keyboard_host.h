@@ -1,9 +1,8 @@
 #pragma once
 
-#include <string>
-
 // The host side of the keyboard: the terminal's raw mode and the bytes of standard
-// input. Every wait here checks for an ending signal regularly.
+// input. Nothing here ends the program: a wait that a signal cuts short says so,
+// and the caller decides what the signal means.
 
 // On a terminal standard input: saves its settings and switches raw mode on (no
 // echo, no line buffering, Ctrl-C a byte, Enter a CR). True when raw mode is on.
@@ -14,15 +13,13 @@ void restoreRawKeyboard();
 
 inline constexpr int keyboardTimedOut = -1;
 inline constexpr int keyboardEnded = -2;
+inline constexpr int keyboardSignalled = -3;
 // The next byte of standard input, waiting at most `milliseconds` (-1: no limit);
-// keyboardTimedOut or keyboardEnded (end of input, or the terminal is gone).
+// keyboardTimedOut, keyboardEnded (end of input, or the terminal is gone) or
+// keyboardSignalled (a signal is pending, failure/signals.h; nothing was read).
 int readKeyboardByte(int milliseconds);
 // Discards every byte typed and not yet read (on a raw terminal keyboard).
 void discardTypedKeys();
 
-// The next line of standard input that is not a terminal, without its LF and a CR
-// directly before it. False at the end of input when nothing of a line was read.
-bool readInputLine(std::string& line);
-
-// Sleeps, checking for an ending signal meanwhile.
-void pauseMilliseconds(int milliseconds);
+// Sleeps; false when an ending signal became pending and cut the pause short.
+bool pauseMilliseconds(int milliseconds);

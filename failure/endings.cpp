@@ -5,28 +5,37 @@
 #include <cstdlib>
 
 #include "agenda_db/output_channel.h"
-#include "console/console.h"
+#include "console/console_input.h"
+#include "console/console_output.h"
+#include "console/console_start.h"
+#include "console/output_buffer.h"
+#include "failure/descriptor_host.h"
 #include "failure/exit_status.h"
 #include "failure/failure_site.h"
-#include "failure/process_host.h"
 #include "failure/report.h"
 #include "failure/signals.h"
 
-// Every ending runs once and never returns. When standard output is broken (a
-// closed pipe, a full disk under a redirection, a terminal gone) the report goes
-// to standard error instead, so that it is not lost. A failure can also strike
-// while an ending is already under way (the key wait finds the terminal gone);
-// the ending then gives what it could not show to standard error and ends,
-// instead of starting over and over.
+// Every ending runs once and never returns, and all of them leave through
+// endRun. When standard output is broken (a closed pipe, a full disk under a
+// redirection, a terminal gone) the report goes to standard error instead, so
+// that it is not lost. A failure can also strike while an ending is already under
+// way (the key wait finds the terminal gone); the ending then gives what it could
+// not show to standard error and ends, instead of starting over and over.
 // Nothing here takes memory from the heap, so the report of a failed memory
 // request can still be made.
 
 namespace {
 
-bool endingStarted = false;
-ReportText reportInProgress;  // the text being shown, CR LF included
-bool reportShown = false;
-bool fileFinished = false;
+// How far the run has come towards its end: the one guard against a second ending.
+enum class Stage {
+    running,
+    ending,        // an ending is under way
+    endingFailed,  // a failure struck the ending; one more and the program just stops
+};
+Stage stage = Stage::running;
+
+ReportText reportInProgress;  // the report being shown, CR LF included
+bool reportShown = true;      // false while reportInProgress is on its way out
 
 // In the characters of the world outside, with plain line feeds into a file.
 void reportOnStandardError(const ReportText& text) {
@@ -36,7 +45,7 @@ void reportOnStandardError(const ReportText& text) {
     for (char c : outside.view()) {
         if (c != '\r' || terminal) line.append({&c, 1});
     }
-    writeRaw(STDERR_FILENO, line.view());
+    writeBestEffort(STDERR_FILENO, line.view());
 }
 
 void showReport(const ReportText& text) {
@@ -55,41 +64,44 @@ ReportText reportOf(uint8_t errorNumber, FailureSite site) {
     return text;
 }
 
-// A failure while an ending was under way.
-[[noreturn]] void endAfterFailedEnding(const ReportText& newReport) {
-    static bool once = false;
-    if (once) std::_Exit(exitFailure);
-    once = true;
-    reportOnStandardError(reportShown ? newReport : reportInProgress);
-    if (!fileFinished) {
-        fileFinished = true;
-        finishOutputFile();
-    }
-    restoreConsole();
-    std::exit(exitFailure);
-}
-
 // Closes the file as a normal close does; a close that fails has its own report,
-// with the site of this call.
-[[gnu::noinline]] void closeFileForEnding() {
-    fileFinished = true;
-    if (uint8_t errorNumber = finishOutputFile()) {
-        showReport(reportOf(errorNumber, failureSiteOf(__builtin_return_address(0))));
-    }
+// with the site of this call, and the function says so. Closing twice does nothing.
+[[gnu::noinline]] bool closeFileForEnding() {
+    const uint8_t errorNumber = finishOutputFile();
+    if (errorNumber != 0) showReport(reportOf(errorNumber, failureSiteOf(__builtin_return_address(0))));
+    return errorNumber != 0;
 }
 
-// The last steps of a failure report and of the interruption.
-[[noreturn]] void finishEnding(int exitStatus) {
-    closeFileForEnding();
+enum class KeyPrompt { skipped, shown };
+
+// The last steps of every ending, in this order: the file closed, the key prompt
+// when asked for and the user sits at the console, the console given back, the
+// exit. A close that fails turns a normal end into a failure; a signal that cut
+// the key wait short gives its own exit status.
+[[noreturn]] void endRun(int exitStatus, KeyPrompt keyPrompt) {
+    if (closeFileForEnding() && exitStatus == exitNormalEnd) {
+        exitStatus = exitFailure;
+        keyPrompt = KeyPrompt::shown;
+    }
     // Nobody would see the prompt on a broken screen.
-    if (standardInputIsConsole() && standardOutputIsConsole() && !consoleOutputBroken()) {
+    if (keyPrompt == KeyPrompt::shown && standardInputIsConsole() && standardOutputIsConsole() &&
+        !consoleOutputBroken()) {
         writeDirect("\r\n");
         writeDirect(keyPromptText);
         waitForAnyKey();
         writeDirect("\r\n");
     }
+    if (pendingSignal != 0) exitStatus = exitSignalBase + pendingSignal;
     restoreConsole();
     std::exit(exitStatus);
+}
+
+// A failure while an ending was under way.
+[[noreturn]] void endAfterFailedEnding(const ReportText& newReport) {
+    if (stage == Stage::endingFailed) std::_Exit(exitFailure);
+    stage = Stage::endingFailed;
+    reportOnStandardError(reportShown ? newReport : reportInProgress);
+    endRun(exitFailure, KeyPrompt::skipped);
 }
 
 }  // namespace
@@ -98,31 +110,37 @@ ReportText reportOf(uint8_t errorNumber, FailureSite site) {
 // the offset of the report.
 [[gnu::noinline]] void raiseRunTimeError(uint8_t errorNumber) {
     ReportText report = reportOf(errorNumber, failureSiteOf(__builtin_return_address(0)));
-    if (endingStarted) endAfterFailedEnding(report);
-    endingStarted = true;
+    if (stage != Stage::running) endAfterFailedEnding(report);
+    stage = Stage::ending;
     // Noted before the screen's pending output goes out, since that is what
     // fails when standard output is broken.
     reportInProgress = report;
+    reportShown = false;
     flushConsole();
     showReport(report);
-    finishEnding(exitFailure);
+    endRun(exitFailure, KeyPrompt::shown);
 }
 
 void interruptProgram() {
-    if (endingStarted) endAfterFailedEnding(reportInProgress);
-    endingStarted = true;
+    if (stage != Stage::running) endAfterFailedEnding(reportInProgress);
+    stage = Stage::ending;
     discardPendingKeys();
     ReportText text;
     text.append(interruptionText);
     showReport(text);
-    finishEnding(exitInterrupted);
+    endRun(exitInterrupted, KeyPrompt::shown);
 }
 
 void endProgram() {
     // A signal that came while the program was busy between waits and writes is
     // answered here at the latest, so that the caller learns of it.
     checkPendingSignal();
-    if (uint8_t errorNumber = finishOutputFile()) raiseRunTimeError(errorNumber);
-    restoreConsole();
-    std::exit(exitNormalEnd);
+    stage = Stage::ending;
+    endRun(exitNormalEnd, KeyPrompt::skipped);
+}
+
+void checkPendingSignal() {
+    if (pendingSignal == 0 || stage != Stage::running) return;
+    stage = Stage::ending;
+    endRun(exitSignalBase + pendingSignal, KeyPrompt::skipped);
 }

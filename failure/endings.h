@@ -2,7 +2,12 @@
 
 #include <cstdint>
 
-// The three ways a started program ends. None of them returns.
+// The ways a started program ends. None of them returns.
+//
+// This is the one seam where the failure path meets the rest: endings.cpp (and
+// startup.cpp, which starts the console) are the only files of failure/ that
+// name console/ or agenda_db/. Everything else in failure/ is plain declarations
+// and host calls that the other subsystems may use without a circle.
 
 // Reports the failure on one line, closes the file with what it holds, shows the
 // key prompt when the user sits at the console and ends with exit status 1.
@@ -15,3 +20,9 @@
 // The normal end after the closing instructions: closes the file, prints nothing,
 // exit status 0.
 [[noreturn]] void endProgram();
+
+// If a signal asked the program to end (failure/signals.h): closes the file with
+// what it holds, restores the console and ends with 128 + the signal's number.
+// Returns when no such signal is pending, or when an ending is already under way
+// (that ending then takes the signal's exit status).
+void checkPendingSignal();

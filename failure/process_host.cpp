@@ -3,7 +3,6 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 
 const char* systemRelease() {
@@ -13,18 +12,6 @@ const char* systemRelease() {
 }
 
 const char* const* environmentEntries() { return environ; }
-
-bool descriptorIsTerminal(int descriptor) { return isatty(descriptor) == 1; }
-
-void writeRaw(int descriptor, std::string_view bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t written = write(descriptor, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        done += static_cast<size_t>(written);
-    }
-}
 
 bool memoryAvailable(size_t bytes) {
     // Held in a volatile so that the compiler cannot drop the request as unused.

@@ -1,10 +1,6 @@
 #include "failure/signals.h"
 
-#include <cstdlib>
-
-#include "agenda_db/output_channel.h"
-#include "console/console.h"
-#include "failure/exit_status.h"
+#include <initializer_list>
 
 // A signal cannot end the program on the spot: the terminal would be left in raw
 // mode with a hidden cursor, and the bytes the output channel holds would be
@@ -53,16 +49,4 @@ void installSignalHandlers() {
         if (!inheritedAsIgnored(signalNumber)) setAction(signalNumber, noteSignal);
     }
     if (!inheritedAsIgnored(SIGINT)) setAction(SIGINT, noteInterrupt);
-}
-
-void checkPendingSignal() {
-    // The ending below writes to the terminal and the file, whose loops call
-    // back here; they must carry on rather than start the ending again.
-    static bool ending = false;
-    if (pendingSignal == 0 || ending) return;
-    ending = true;
-    const int signalNumber = pendingSignal;
-    restoreConsole();
-    finishOutputFile();
-    std::exit(exitSignalBase + signalNumber);
 }

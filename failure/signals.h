@@ -2,8 +2,10 @@
 
 #include <csignal>
 
-// The signal that asked the program to end (SIGTERM, SIGHUP, SIGQUIT), or 0. Set
-// by the handler only; the program acts on it at its next wait or write.
+// The signals of the run. The handlers only note what came; the program acts on
+// the notes where it waits or writes (failure/endings.h, checkPendingSignal).
+
+// The signal that asked the program to end (SIGTERM, SIGHUP, SIGQUIT), or 0.
 extern volatile sig_atomic_t pendingSignal;
 
 // Set when the interrupt key came as a signal (SIGINT: a terminal whose keyboard
@@ -12,9 +14,6 @@ extern volatile sig_atomic_t pendingSignal;
 // looks at it, so the listing and the file are finished undisturbed.
 extern volatile sig_atomic_t pendingInterrupt;
 
-// Installs the handlers for the run: SIGPIPE and SIGXFSZ ignored, the ending signals flagged.
+// Installs the handlers for the run: SIGPIPE and SIGXFSZ ignored, the ending
+// signals and the interrupt noted.
 void installSignalHandlers();
-
-// If a signal asked to end: restores the terminal, closes the file with what it
-// holds and ends with 128 + the signal's number.
-void checkPendingSignal();

@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "console/console.h"
+#include "console/console_start.h"
+#include "failure/descriptor_host.h"
 #include "failure/endings.h"
 #include "failure/error_numbers.h"
 #include "failure/exit_status.h"
@@ -31,7 +32,7 @@ std::string_view outsideLineEnd() { return descriptorIsTerminal(STDOUT_FILENO) ?
     report.append(outsideLineEnd());
     report.append(outsideForm(text).view());
     report.append(outsideLineEnd());
-    writeRaw(STDOUT_FILENO, report.view());
+    writeBestEffort(STDOUT_FILENO, report.view());
     std::exit(exitFailure);
 }
 
@@ -41,8 +42,8 @@ void echoNo87() {
         if (name.substr(0, 5) != "NO87=") continue;
         std::string_view value = no87Echo(name);
         if (!value.empty()) {
-            writeRaw(STDOUT_FILENO, value);
-            writeRaw(STDOUT_FILENO, outsideLineEnd());
+            writeBestEffort(STDOUT_FILENO, value);
+            writeBestEffort(STDOUT_FILENO, outsideLineEnd());
         }
         return;  // the first entry counts, as for any lookup of the name
     }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// The process's descriptors: the one loop that writes to them, for the file, the
+// screen and the last-resort report alike.
+
+// Writes `count` bytes to the descriptor: short writes are continued, and a
+// descriptor that someone left non-blocking is waited for until it takes more.
+// Returns 0 when every byte went out; EINTR when a signal broke in (the caller
+// acts on it, then calls again for the rest); or the errno of the refusal, ENOSPC
+// for a write that took nothing and named no error. *written tells how many bytes
+// went out, whatever the result.
+int writeDescriptor(int descriptor, const void* bytes, size_t count, size_t* written);
+
+// Writes every byte it can, over interruptions, and gives up silently at a
+// refusal: for the reports made around the console (before it starts, or past a
+// broken one), which have no place left to report their own failure.
+void writeBestEffort(int descriptor, std::string_view bytes);
+
+// Whether the descriptor is a terminal.
+bool descriptorIsTerminal(int descriptor);
