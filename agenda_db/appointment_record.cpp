@@ -4,13 +4,17 @@
 #include <cstddef>
 
 #include "agenda_db/file_format.h"
-#include "app/run_state.h"
+#include "agenda_db/output_channel.h"
+#include "agenda_db/record_header.h"
+#include "agenda_db/record_state.h"
 
 namespace {
 
 // The longest name the record can carry; the holiday names have 6 to 13 bytes.
 constexpr size_t longestName = 64;
-constexpr size_t dataOverhead = appointmentOverhead - recordHeaderLength;  // 30: data less the name
+
+constexpr uint8_t appointmentFlagBits = 0x26;
+constexpr std::array<uint8_t, 9> fixedTail = {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x01};
 
 }  // namespace
 
@@ -25,27 +29,22 @@ void writeAppointmentRecord(const HolidayEntry& entry) {
         static_cast<uint8_t>(entry.day - 1),
     };
 
-    std::array<uint8_t, dataOverhead + longestName> data{};
-    putWord(data, 0, static_cast<uint16_t>(length + 30));  // the data length
-    putWord(data, 2, static_cast<uint16_t>(length + 28));  // where the second zero behind the name lies
-    putWord(data, 4, static_cast<uint16_t>(length + 29));  // where the third lies
-    putWord(data, 6, static_cast<uint16_t>(length + 30));  // just past the record
-    for (size_t i = 8; i < 14; ++i) data[i] = 0xFF;
-    data[14] = 0x26;
-    data[15] = date[0];
-    data[16] = date[1];
-    data[17] = date[2];
-    constexpr uint8_t fixedTail[] = {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x01};
-    for (size_t i = 0; i < sizeof fixedTail; ++i) data[18 + i] = fixedTail[i];
-    for (size_t i = 0; i < nameLength; ++i) data[27 + i] = static_cast<uint8_t>(entry.name[i]);
+    std::array<uint8_t, appointmentDataOverhead + longestName> data{};
+    putWord(data, appointmentDataLength, static_cast<uint16_t>(length + appointmentDataOverhead));
+    putWord(data, appointmentSecondZero, static_cast<uint16_t>(length + appointmentName + 1));
+    putWord(data, appointmentThirdZero, static_cast<uint16_t>(length + appointmentName + 2));
+    putWord(data, appointmentDataEnd, static_cast<uint16_t>(length + appointmentDataOverhead));
+    for (size_t i = appointmentUnset; i < appointmentFlags; ++i) data[i] = 0xFF;
+    data[appointmentFlags] = appointmentFlagBits;
+    for (size_t i = 0; i < 3; ++i) data[appointmentDate + i] = date[i];
+    for (size_t i = 0; i < fixedTail.size(); ++i) data[appointmentFixedTail + i] = fixedTail[i];
+    for (size_t i = 0; i < nameLength; ++i) data[appointmentName + i] = static_cast<uint8_t>(entry.name[i]);
     // The three bytes behind the name keep their zero.
 
     const auto slot = static_cast<size_t>(3 * recordIndex);
-    dateIndexBuffer[slot] = date[0];
-    dateIndexBuffer[slot + 1] = date[1];
-    dateIndexBuffer[slot + 2] = date[2];
+    for (size_t i = 0; i < 3; ++i) dateIndexBuffer[slot + i] = date[i];
 
     writeRecordHeader({recordTypeAppointment, 0, static_cast<uint16_t>(length + appointmentOverhead),
                        static_cast<uint16_t>(recordIndex)});
-    for (size_t i = 0; i < dataOverhead + nameLength; ++i) writeByte(data[i]);
+    for (size_t i = 0; i < appointmentDataOverhead + nameLength; ++i) writeByte(data[i]);
 }

@@ -3,13 +3,16 @@
 #include <cstddef>
 
 #include "agenda_db/file_format.h"
-#include "app/run_state.h"
+#include "agenda_db/output_channel.h"
+#include "agenda_db/record_header.h"
+#include "agenda_db/record_state.h"
 
 // Record k's date sits at bytes 3k to 3k + 2 of dateIndexBuffer, so the loop
 // counter is the record number that belongs to it.
 void writeDateIndexRecord() {
-    const auto records = static_cast<uint16_t>(totalRecords);
-    writeRecordHeader({recordTypeDateIndex, 0, static_cast<uint16_t>(dateIndexEntryLength * records + 6), 0});
+    const uint16_t records = recordCountWord(totalRecords);
+    writeRecordHeader(
+        {recordTypeDateIndex, 0, static_cast<uint16_t>(dateIndexEntryLength * records + recordHeaderLength), 0});
     for (uint16_t k = 0; k < records; ++k) {
         const size_t slot = 3 * size_t{k};
         writeByte(dateIndexBuffer[slot]);

@@ -29,8 +29,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "agenda_db/output_channel.h"
-
 inline constexpr const char* databaseFileName = "OSTERN.ADB";
 
 enum RecordType : uint8_t {
@@ -45,6 +43,19 @@ inline constexpr int fileHeaderLength = 29;
 inline constexpr int headerBlockLength = 66;
 inline constexpr int appointmentOverhead = 36;  // record length less the name
 inline constexpr int dateIndexEntryLength = 5;
+
+// The data of an appointment record, by offset behind its record header; the
+// name of L bytes begins at appointmentName and three zero bytes follow it.
+inline constexpr size_t appointmentDataLength = 0;  // word L + 30
+inline constexpr size_t appointmentSecondZero = 2;  // word L + 28: where the second zero behind the name lies
+inline constexpr size_t appointmentThirdZero = 4;   // word L + 29: where the third lies
+inline constexpr size_t appointmentDataEnd = 6;     // word L + 30: just past the record
+inline constexpr size_t appointmentUnset = 8;       // six FF bytes
+inline constexpr size_t appointmentFlags = 14;      // 0x26
+inline constexpr size_t appointmentDate = 15;       // year - 1900, month - 1, day - 1
+inline constexpr size_t appointmentFixedTail = 18;  // FF FF 00 00 FF FF 00 00 01
+inline constexpr size_t appointmentName = 27;
+inline constexpr size_t appointmentDataOverhead = appointmentOverhead - recordHeaderLength;  // 30: data less the name
 
 // The year byte of a date counts from 1900; months and days count from 0.
 inline constexpr int yearByteOrigin = 1900;
@@ -65,17 +76,4 @@ template <size_t n>
 void putWord(std::array<uint8_t, n>& bytes, size_t offset, uint16_t word) {
     bytes[offset] = lowByte(word);
     bytes[offset + 1] = highByte(word);
-}
-
-// Writes a word low byte first.
-inline void writeWord(uint16_t word) {
-    writeByte(lowByte(word));
-    writeByte(highByte(word));
-}
-
-inline void writeRecordHeader(const RecordHeader& header) {
-    writeByte(header.recordType);
-    writeByte(header.recordStatus);
-    writeWord(header.recordLength);
-    writeWord(header.recordNumber);
 }

@@ -4,6 +4,9 @@
 #include <cstddef>
 
 #include "agenda_db/file_format.h"
+#include "agenda_db/output_channel.h"
+#include "agenda_db/record_header.h"
+#include "agenda_db/record_state.h"
 
 namespace {
 
@@ -40,8 +43,8 @@ void writeBytes(const std::array<uint8_t, n>& bytes) {
 
 }  // namespace
 
-void writeHeaderBlock(int16_t totalRecords) {
-    const auto records = static_cast<uint16_t>(totalRecords);
+void writeHeaderBlock(int16_t recordCount) {
+    const uint16_t records = recordCountWord(recordCount);
 
     std::array<uint8_t, fileHeaderLength> fileHeader = fileHeaderTemplate;
     putWord(fileHeader, recordCountPlusFourOffset, static_cast<uint16_t>(records + 4));

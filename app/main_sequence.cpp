@@ -5,6 +5,7 @@
 #include "agenda_db/date_index_record.h"
 #include "agenda_db/header_block.h"
 #include "agenda_db/output_channel.h"
+#include "agenda_db/record_state.h"
 #include "app/listing.h"
 #include "app/run_state.h"
 #include "app/year_range_dialog.h"
