@@ -1,7 +1,7 @@
 #include "app/listing.h"
 
 #include "agenda_db/appointment_record.h"
-#include "console/console.h"
+#include "console/console_output.h"
 
 namespace {
 

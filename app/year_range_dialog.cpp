@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "console/console.h"
+#include "console/console_input.h"
+#include "console/console_output.h"
 
 namespace {
 

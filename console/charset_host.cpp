@@ -1,14 +1,14 @@
 // The character set of the terminal and of the transcript. The program's texts are
 // code page 437 bytes; the world outside speaks the locale's character set. One table
 // of 256 locale forms is built with iconv at start, so output never converts twice.
+#include "console/charset_host.h"
+
 #include <iconv.h>
 #include <langinfo.h>
 
 #include <clocale>
 #include <cstring>
 #include <string>
-
-#include "console/console_internal.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
+#include "console/charset_host.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-#include "console/console_internal.h"
 
 namespace {
 

@@ -1,14 +1,11 @@
 // The console's output operations. All of them act on the one screen model; the
 // terminal renderer or the transcript then brings standard output up to it.
-#include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
-#include <string>
+#include "console/console_output.h"
 
-#include "console/console.h"
-#include "console/console_internal.h"
-#include "console/output_host.h"
+#include <algorithm>
+
+#include "console/number_text.h"
+#include "console/output_buffer.h"
 #include "console/terminal_renderer.h"
 #include "console/transcript.h"
 
@@ -66,30 +63,6 @@ void entryEchoedByTerminal() {
     if (outputMode == OutputMode::transcript) transcript.continueAtCursor(screen);
 }
 
-std::string numberText(float value) {
-    std::string text = value < 0 ? "-" : " ";
-    double magnitude = std::fabs(static_cast<double>(value));
-    char digits[32];
-    if (magnitude < 1e7 && magnitude == std::floor(magnitude)) {
-        // The years of the listing: plain digits, without the cost of printf's
-        // floating-point formatting for every line.
-        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long>(magnitude)).ptr;
-        text.append(digits, end);
-    } else {
-        (void)std::snprintf(digits, sizeof digits, "%.7G", magnitude);
-        text += digits;
-    }
-    return text + " ";
-}
-
-std::string formattedText(float value) {
-    long whole = std::lround(static_cast<double>(value));
-    std::string digits = std::to_string(whole);
-    // A number wider than the field keeps all its digits behind a "%".
-    if (digits.size() > 2) return "%" + digits + ".";
-    return std::string(2 - digits.size(), ' ') + digits + ".";
-}
-
 void clearScreen() {
     screen.clear();
     operationDone();
@@ -142,15 +115,10 @@ void flushConsole() {
     flushOutput();
 }
 
-void restoreScreenTerminal() {
+void restoreScreen() {
     if (outputMode == OutputMode::terminal)
         renderer.restore(screen, consoleOutputBuffer());
     else
         transcript.finish(screen, consoleOutputBuffer());
     flushOutput();
-}
-
-void restoreConsole() {
-    restoreScreenTerminal();
-    restoreKeyboard();
 }

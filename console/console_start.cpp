@@ -1,11 +1,15 @@
 // Which console this run has is decided once, before anything is shown.
+#include "console/console_start.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "console/console.h"
-#include "console/console_internal.h"
+#include "console/charset_host.h"
+#include "console/console_output.h"
+#include "console/keyboard_host.h"
+#include "failure/descriptor_host.h"
 
 namespace {
 
@@ -15,8 +19,8 @@ bool outputIsConsole = false;
 }  // namespace
 
 void startConsole() {
-    inputIsConsole = isatty(0) == 1;
-    outputIsConsole = isatty(1) == 1;
+    inputIsConsole = descriptorIsTerminal(STDIN_FILENO);
+    outputIsConsole = descriptorIsTerminal(STDOUT_FILENO);
     startCharacterSet();
     // Sequences only for a terminal that understands them; everything else (a file,
     // a pipe, a dumb terminal) gets the plain transcript.
@@ -27,9 +31,14 @@ void startConsole() {
     // A terminal that gets the plain transcript cannot show the entry's redraws;
     // there the terminal's own line editing and echo serve (and its own CR for
     // each LF), and the entries are read as lines.
-    if (!(outputIsConsole && mode == OutputMode::transcript)) startKeyboard();
+    if (!(outputIsConsole && mode == OutputMode::transcript)) startRawKeyboard();
 }
 
 bool standardInputIsConsole() { return inputIsConsole; }
 
 bool standardOutputIsConsole() { return outputIsConsole; }
+
+void restoreConsole() {
+    restoreScreen();
+    restoreRawKeyboard();
+}

@@ -1,6 +1,6 @@
 #include "console/keys.h"
 
-#include "console/console_internal.h"
+#include "console/charset_host.h"
 
 // Terminals send most editing keys as escape sequences: CSI (ESC [, parameters
 // 0x30-0x3F, intermediates 0x20-0x2F, one final byte 0x40-0x7E) or SS3 (ESC O and

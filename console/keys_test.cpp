@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console_internal.h"
+#include "console/charset_host.h"
 
 namespace {
 

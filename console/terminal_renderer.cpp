@@ -2,11 +2,23 @@
 // model with that copy and sends only the difference. Text is always placed with an
 // explicit cursor position, so nothing depends on how a terminal treats the column
 // after the last (pending wrap) or on how the tty translates a line feed.
+//
+// Everything the program ever sends to a terminal, and why:
+//   ESC [ ? 25 l      hide the cursor: it shows only while a key is awaited
+//   ESC [ ? 25 h      show it again, for the key wait and at every ending
+//   ESC [ H ESC [ 2 J clear the screen (the cursor goes home first)
+//   ESC [ r ; c H     place the cursor before text or at the model's cursor
+//   ESC [ 1 ; 2 4 r   a scroll region of rows 1 to 24, so that row 25 never scrolls;
+//                     set on the first scroll only (it homes the cursor)
+//   LF at row 24      scroll rows 1 to 24 up by one, as the model did
+//   ESC [ r           the full scroll region back, at every ending (homes the cursor)
+//   BEL               the bell of the dialog and of the entry (sent by the console)
+//   text              the cells, each in the locale's characters
 #include "console/terminal_renderer.h"
 
 #include <cstring>
 
-#include "console/console_internal.h"
+#include "console/charset_host.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // blank rows without leaving traces.
 #include "console/transcript.h"
 
-#include "console/console_internal.h"
+#include "console/charset_host.h"
 
 void Transcript::follow(const Screen& screen) {
     if (screen.clearCount != seenClears) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console_internal.h"
+#include "console/charset_host.h"
 #include "console/screen_script_test.h"
 
 namespace {

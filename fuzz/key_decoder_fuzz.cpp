@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console_internal.h"
+#include "console/charset_host.h"
 #include "console/keys.h"
 #include "fuzz/fuzz_check.h"
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/console_internal.h"
+#include "console/charset_host.h"
 #include "console/screen.h"
 #include "console/terminal_renderer.h"
 #include "fuzz/fuzz_check.h"

@@ -1,12 +1,12 @@
+#include "console/number_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "console/console_internal.h"
-
 namespace {
 
-TEST(ConsoleOutput, NumberTextHasABlankOrSignAndATrailingBlank) {
+TEST(NumberText, NumberTextHasABlankOrSignAndATrailingBlank) {
     const struct {
         float value;
         const char* text;
@@ -23,7 +23,7 @@ TEST(ConsoleOutput, NumberTextHasABlankOrSignAndATrailingBlank) {
     for (const auto& c : cases) EXPECT_EQ(numberText(c.value), c.text) << c.value;
 }
 
-TEST(ConsoleOutput, FormattedTextIsTwoPositionsAndAPoint) {
+TEST(NumberText, FormattedTextIsTwoPositionsAndAPoint) {
     const struct {
         float value;
         const char* text;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// The console's input: the entries of the dialog, read from the terminal keyboard
+// key by key or from redirected standard input line by line, and the key wait of
+// the endings.
+
+// Write the prompt, read one entry and return it as a number of the entry's type.
+// A bad entry is answered on the screen and asked again; Ctrl-C ends the program.
+float readSingle(std::string_view prompt);
+int16_t readInteger(std::string_view prompt);
+
+// For the endings.
+
+// Discards every key already typed (a terminal keyboard only).
+void discardPendingKeys();
+// Waits for one key, not echoed; any key will do. A signal cuts the wait short.
+void waitForAnyKey();

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string_view>
+
+#include "console/screen.h"
+
+// The console's output: an 80 x 25 text screen of code page 437 cells with one
+// cursor. Rows and columns count from 1. Every operation acts on one screen model;
+// the terminal renderer or the transcript then brings standard output up to it.
+
+// All 25 rows blank, cursor to row 1, column 1.
+void clearScreen();
+// A sound; nothing shown, cursor unchanged.
+void ringBell();
+// row 1 to 24, column 1 to 80.
+void setCursor(int row, int column);
+// Each byte replaces one cell; after column 80 the text goes on in the next row;
+// below row 24 rows 1 to 24 scroll up. A line end goes to column 1 of the next row.
+void writeText(std::string_view text, bool lineEnd);
+// A blank ("-" if negative), the value with at most 7 significant digits, a blank.
+void writeNumber(float value);
+// Format "##.": the whole number right-aligned in two positions, then ".".
+void writeFormatted(float value);
+
+// For the endings.
+
+// Report text at the cursor, moving it as ordinary output does; CR goes to column 1,
+// LF to the next row. Everything the screen had pending goes out first.
+void writeDirect(std::string_view text);
+// Hands everything pending to the terminal or the transcript.
+void flushConsole();
+
+// For the rest of the console.
+
+// How the screen reaches standard output.
+enum class OutputMode {
+    terminal,    // VT100/xterm sequences that make the terminal show the model
+    transcript,  // plain lines, no escape sequences, no bells (a file, a pipe, TERM=dumb)
+};
+// Chosen once by startConsole; transcript until then.
+void setConsoleOutputMode(OutputMode mode);
+OutputMode consoleOutputMode();
+
+// The one screen model; the renderer and the transcript follow it.
+Screen& consoleScreen();
+// Brings the terminal up to the model (cells and cursor), into the output buffer.
+// Does nothing in transcript mode.
+void presentScreen();
+// Shows the cursor while a key is awaited, hides it while the program writes.
+void setCursorVisible(bool visible);
+// Writes text into the transcript as if written on the screen from (row, column);
+// used for the final text of an entry. Does nothing in terminal mode.
+void mirrorToTranscript(int row, int column, std::string_view text);
+// The terminal has echoed an entry and its line end itself (a terminal that keeps
+// its own line editing): the transcript goes on from the cursor.
+void entryEchoedByTerminal();
+// The output side of restoreConsole: a full scroll region and a visible cursor
+// where the model has it, or the transcript's last line end; then everything out.
+void restoreScreen();

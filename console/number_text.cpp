@@ -1,0 +1,28 @@
+#include "console/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+std::string numberText(float value) {
+    std::string text = value < 0 ? "-" : " ";
+    double magnitude = std::fabs(static_cast<double>(value));
+    char digits[32];
+    if (magnitude < 1e7 && magnitude == std::floor(magnitude)) {
+        // The years of the listing: plain digits, without the cost of printf's
+        // floating-point formatting for every line.
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long>(magnitude)).ptr;
+        text.append(digits, end);
+    } else {
+        (void)std::snprintf(digits, sizeof digits, "%.7G", magnitude);
+        text += digits;
+    }
+    return text + " ";
+}
+
+std::string formattedText(float value) {
+    long whole = std::lround(static_cast<double>(value));
+    std::string digits = std::to_string(whole);
+    if (digits.size() > 2) return "%" + digits + ".";
+    return std::string(2 - digits.size(), ' ') + digits + ".";
+}
