@@ -8,32 +8,34 @@
 // 1900 the remainders turn negative). The dialog admits no other years.
 //
 // Each quantity is stored in the width it is kept in (a single-precision float,
-// or the 16-bit w); within a step the terms are combined at extended precision.
-// Every stored value is whole and small, so every store is exact.
+// or the 16-bit w); within a step the terms are combined in double. Every stored
+// value is whole and small, so every store is exact; the one division that is
+// not exact, (7a + 1) / 19, lies at least 1/19 from a whole number, so its
+// floor is the same in any width.
 
 namespace {
 
-using Extended = long double;
+using Wide = double;
 
 // The remainder of a whole dividend held as a float, taken as 32-bit integers
 // with truncating division (the dividends met here are never negative).
-float remainder32(Extended dividend, int32_t divisor) {
+float remainder32(Wide dividend, int32_t divisor) {
     auto whole = static_cast<int32_t>(std::nearbyint(dividend));
     return static_cast<float>(whole % divisor);
 }
 
-float floorOf(Extended value) { return static_cast<float>(std::floor(value)); }
+float floorOf(Wide value) { return static_cast<float>(std::floor(value)); }
 
 }  // namespace
 
 EasterDate computeEaster(float year) {
-    float y = static_cast<float>(Extended{year} - 1900);
+    float y = static_cast<float>(Wide{year} - 1900);
     float a = remainder32(y, 19);
-    float b = floorOf((7 * Extended{a} + 1) / 19);
-    float c = remainder32(11 * Extended{a} + 4 - b, 29);
-    float q = floorOf(Extended{y} / 4);
-    float d = remainder32(Extended{y} + q + 31 - c, 7);
-    auto w = static_cast<int16_t>(std::nearbyint(25 - Extended{c} - d));
+    float b = floorOf((7 * Wide{a} + 1) / 19);
+    float c = remainder32(11 * Wide{a} + 4 - b, 29);
+    float q = floorOf(Wide{y} / 4);
+    float d = remainder32(Wide{y} + q + 31 - c, 7);
+    auto w = static_cast<int16_t>(std::nearbyint(25 - Wide{c} - d));
 
     // A positive w is the w-th of April; otherwise Easter falls in March, where
     // w = 0 is the 31st.

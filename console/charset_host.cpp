@@ -23,11 +23,11 @@ void fillPlainForms() {
     for (int byte = 0; byte < 256; ++byte) {
         hasLocaleForm[byte] = !isControlByte(byte) && byte < 0x80;
         if (isControlByte(byte))
-            localeForms[byte] = " ";
+            localeForms[byte].assign(1, ' ');
         else if (byte < 0x80)
             localeForms[byte] = std::string(1, static_cast<char>(byte));
         else
-            localeForms[byte] = "?";
+            localeForms[byte].assign(1, '?');
     }
 }
 
@@ -53,7 +53,7 @@ void startCharacterSet() {
     if (converter == failed) return;
     for (int byte = 0x20; byte < 256; ++byte) {
         if (isControlByte(byte)) continue;
-        localeForms[byte] = "?";
+        localeForms[byte].assign(1, '?');
         hasLocaleForm[byte] = false;
         char in[1] = {static_cast<char>(byte)};
         char out[16];

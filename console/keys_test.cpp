@@ -21,8 +21,6 @@ protected:
     }
 };
 
-constexpr Key gap{KeyKind::unusable, 0xFF};  // marks a pause in the input: feedTimeout
-
 // Feeds `bytes` as a terminal sends them; a 0xFF byte stands for a pause long
 // enough for the decoder to give up waiting. A pause is also made at the end.
 std::vector<Key> decodeKeys(const std::string& bytes) {

@@ -112,7 +112,7 @@ TEST(LineEditor, HoldsAtMost255Characters) {
         {full + "8", full, 255, 1},
         {full + "89", full, 255, 2},
         // Overwriting inside a full entry is still allowed.
-        {full + "\\h8", "8" + full.substr(1), 1, 0},
+        {full + "\\h8", std::string(1, '8').append(full, 1), 1, 0},
         // In insert mode a full entry takes nothing more.
         {full + "\\h\\i8", full, 0, 1},
         // Room again after a deletion.

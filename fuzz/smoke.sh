@@ -33,7 +33,7 @@ for source in "$root"/fuzz/*_fuzz.cpp; do
 done
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DZEBLORIN_FUZZ=ON -DZEBLORIN_TESTS=OFF \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$scratch/configure.log" 2>&1 || { cat "$scratch/configure.log"; exit 1; }
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >"$scratch/configure.log" 2>&1 || { cat "$scratch/configure.log"; exit 1; }
 jobs=$(nproc)
 ((jobs > 8)) && jobs=8
 cmake --build "$build" -j"$jobs" --target "${targets[@]}"

@@ -1,122 +1,205 @@
-#!/bin/sh
-# Measures the widest range, 1900-2099, on the optimised build, twice: with
-# standard input and output redirected to files, and with the output on a real
-# terminal (a tmux pane). For each: the run's wall time as a ratio to copying the
-# finished 60,672-byte file and to `cat` of the same transcript to the same
-# place, the peak memory, and the write calls on the file and on the output.
+#!/bin/bash
+# Measures the optimised build against the plainest commands that do a part of
+# the same work, and prints the results as ratios:
 #
-#   scripts/benchmark.sh [runs]      (default 200 runs for the timings)
-set -eu
+#   - the widest range, 1900-2099, with input and output redirected to files,
+#     against `cp` of the finished 60,672-byte file it wrote;
+#   - the narrowest range, one year, redirected, against /bin/true;
+#   - the peak memory of the widest range against that of `cp`;
+#   - on an 80 x 25 terminal (a tmux pane): the wall time against `cat` of the
+#     same bytes to the same terminal, the bytes written to the terminal against
+#     the plain transcript of a redirected run, and the instructions executed
+#     against a redirected run (callgrind, where valgrind is installed);
+#   - the write calls on the file and on the output.
+#
+# Times are taken in interleaved pairs (program, reference, program, ...), each
+# run in a fresh empty folder, and given as median with minimum and maximum;
+# the ratio is that of the medians, with the quartiles of the pairs' own ratios.
+# Every time includes what the shell needs to start a command, for the program
+# and for its reference alike.
+#
+#   scripts/benchmark.sh [pairs]     (default 201 pairs per comparison)
+#   ZEBLORIN=path/to/zeblorin scripts/benchmark.sh   measures that binary instead
+#                                                    of building the release preset
+#
+# Needs bash, tmux, strace and GNU time (package `time`); valgrind is optional.
+set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=${1:-200}
-cd "$root"
-cmake --preset release >/dev/null
-cmake --build --preset release --target zeblorin >/dev/null
-binary="$root/build/release/zeblorin"
+binary=${ZEBLORIN:-$root/build/release/zeblorin}
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-[ -n "${KEEP:-}" ] && trap - EXIT
-cd "$work"
-printf '1900\n2099\n' > years
-
-now() { date +%s%N; }
-
-# Wall time of `runs` runs of the command given, in nanoseconds per run, into
-# $elapsed (not printed: the command's own output must go where it goes).
-time_runs() {
-    start=$(now)
-    i=0
-    while [ "$i" -lt "$runs" ]; do
-        "$@"
-        i=$((i + 1))
+# Runs `pairs` interleaved pairs of the shell functions $2 and $3, each run in a
+# fresh folder under runs/, and writes their wall times in microseconds to $1.a
+# and $1.b. The clock is a shell variable, so reading it starts no process.
+time_pairs() {
+    local name=$1 first=$2 second=$3 i side command start end
+    : >"$work/$name.a"
+    : >"$work/$name.b"
+    for ((i = -1; i < pairs; i++)); do  # pair -1 warms the caches and is not kept
+        for side in a b; do
+            command=$first
+            [ $side = b ] && command=$second
+            mkdir -p "$work/runs/$name-$side-$i"
+            cd "$work/runs/$name-$side-$i"
+            start=$EPOCHREALTIME
+            $command
+            end=$EPOCHREALTIME
+            cd "$work"
+            if [ "$i" -ge 0 ]; then echo $((${end/[.,]/} - ${start/[.,]/})) >>"$work/$name.$side"; fi
+        done
     done
-    elapsed=$(( ($(now) - start) / runs ))
+    rm -rf "$work/runs"
 }
 
-run_program() { "$binary" < years > transcript; }
-copy_file() { cp OSTERN.ADB copy.ADB; }
-cat_transcript() { cat transcript > copy.txt; }
-
-run_program
-[ "$(wc -c < OSTERN.ADB)" -eq 60672 ] || { echo "unexpected file size" >&2; exit 1; }
-
-time_runs run_program; program_ns=$elapsed
-time_runs copy_file; copy_ns=$elapsed
-time_runs cat_transcript; cat_ns=$elapsed
-peak_kib=$(/usr/bin/time -f '%M' "$binary" < years 2>&1 >/dev/null | tail -1)
-
-# Write calls of one run on the file and on standard output.
+# Write calls in an strace log (strace -f -e trace=openat,write): on the file
+# OSTERN.ADB, on standard output, and the bytes written to standard output.
 count_writes() {
-    strace -qq -o trace -e trace=openat,write "$@"
-    fd=$(sed -n 's/.*"OSTERN\.ADB".*= \([0-9]*\)$/\1/p' trace | head -1)
-    file_writes=$(grep -c "^write($fd," trace || true)
-    output_writes=$(grep -c "^write(1," trace || true)
+    awk '
+        { sub(/^[0-9]+ +/, "") }
+        /openat\(.*"OSTERN\.ADB"/ && $NF ~ /^[0-9]+$/ { file = $NF }
+        /^write\(/ {
+            fd = substr($0, 7); sub(/,.*/, "", fd)
+            if (fd == file) fileWrites++
+            if (fd == 1) { outputWrites++; if ($NF ~ /^[0-9]+$/) outputBytes += $NF }
+        }
+        END { printf "%d %d %d\n", fileWrites, outputWrites, outputBytes }' "$1"
 }
 
-ratio() { awk "BEGIN { printf \"%.1f\", $1 / $2 }"; }
-
-report() {
-    printf '  program wall time          %8d us\n' $(($1 / 1000))
-    printf '  ratio to copying the file  %8s\n' "$(ratio "$1" "$copy_ns")"
-    printf '  ratio to cat of transcript %8s   (cat: %d us)\n' "$(ratio "$1" "$2")" $(($2 / 1000))
-    printf '  peak memory                %8s KiB\n' "$3"
-    printf '  write calls on the file    %8s\n' "$4"
-    printf '  write calls on the output  %8s\n' "$5"
+# The instructions one run executes, from valgrind's summary on standard error.
+instructions() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+        sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
 
-have_strace=no
-command -v strace >/dev/null 2>&1 && have_strace=yes
-file_writes=n/a
-output_writes=n/a
-[ $have_strace = yes ] && count_writes "$binary" < years > /dev/null
-echo "widest range 1900-2099, $runs runs each, standard input and output redirected to files"
-report "$program_ns" "$cat_ns" "$peak_kib" "$file_writes" "$output_writes"
+# The commands that are timed. Each runs in its own fresh folder.
+widest_redirected() { "$binary" <"$work/widest" >transcript; }
+copy_the_file() { cp "$work/reference/OSTERN.ADB" OSTERN.ADB; }
+narrowest_redirected() { "$binary" <"$work/narrowest" >transcript; }
+do_nothing() { /bin/true; }
+widest_on_terminal() { "$binary" <"$work/widest"; }
+cat_on_terminal() { cat "$work/terminal.bytes"; }
 
-# The same with standard output on an 80 x 25 tmux pane; standard input stays
-# the file of years, so nothing waits for a key.
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "tmux is not installed: no terminal figures"
+# The part that runs inside the tmux pane, with standard output on its terminal.
+in_terminal() {
+    work=$1
+    pairs=$2
+    cd "$work"
+    # The bytes one run sends to this terminal, for cat to send the same way.
+    mkdir terminal-capture
+    (cd terminal-capture && script -q -c "'$binary' <'$work/widest'" /dev/null >"$work/terminal.bytes")
+    time_pairs terminal widest_on_terminal cat_on_terminal
+    mkdir terminal-peak
+    (cd terminal-peak && /usr/bin/time -o "$work/terminal.peak" -f %M "$binary" <"$work/widest")
+    mkdir terminal-trace
+    (cd terminal-trace && strace -f -qq -o "$work/terminal.trace" -e trace=openat,write "$binary" <"$work/widest")
+    if command -v valgrind >/dev/null 2>&1; then
+        mkdir terminal-callgrind
+        (cd terminal-callgrind && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$binary" \
+            <"$work/widest" 2>"$work/terminal.callgrind")
+    fi
+}
+
+if [ "${1:-}" = --in-terminal ]; then
+    in_terminal "$2" "$3"
     exit 0
 fi
+
+pairs=${1:-201}
+cd "$root"
+if [ -z "${ZEBLORIN:-}" ]; then
+    cmake --preset release >/dev/null
+    cmake --build --preset release --target zeblorin >/dev/null
+fi
+binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
+
+work=$(mktemp -d)
 socket="zeblorin-bench-$$"
-printf 'set -g status off\n' > tmux.conf
-cat > pane.sh <<PANE
-cd "$work"
-. ./functions.sh
-time_runs run_on_terminal; program_ns=\$elapsed
-time_runs cat_on_terminal; cat_ns=\$elapsed
-/usr/bin/time -o peak -f '%M' "$binary" < years
-echo "\$program_ns \$cat_ns \$(tail -1 peak)" > terminal.result
-if [ $have_strace = yes ]; then
-    strace -qq -o terminal.trace -e trace=openat,write "$binary" < years
-fi
-echo done > terminal.done
-PANE
-cat > functions.sh <<FUNCTIONS
-runs=$runs
-now() { date +%s%N; }
-time_runs() {
-    start=\$(now); i=0
-    while [ "\$i" -lt "\$runs" ]; do "\$@"; i=\$((i + 1)); done
-    elapsed=\$(( (\$(now) - start) / runs ))
+cleanup() {
+    tmux -L "$socket" kill-server 2>/dev/null || true
+    rm -rf "$work"
 }
-run_on_terminal() { "$binary" < years; }
-cat_on_terminal() { cat terminal.transcript; }
-FUNCTIONS
-# The bytes one run sends to the terminal, for cat to send the same way.
-script -q -c "$binary < years" /dev/null > terminal.transcript 2>&1 || true
-tmux -L "$socket" -f tmux.conf new-session -d -x 80 -y 25 "sh pane.sh"
-while [ ! -f terminal.done ]; do sleep 0.2; done
-tmux -L "$socket" kill-server 2>/dev/null || true
-read -r term_ns term_cat_ns term_peak < terminal.result
-file_writes=n/a
-output_writes=n/a
-if [ -f terminal.trace ]; then
-    fd=$(sed -n 's/.*"OSTERN\.ADB".*= \([0-9]*\)$/\1/p' terminal.trace | head -1)
-    file_writes=$(grep -c "^write($fd," terminal.trace || true)
-    output_writes=$(grep -c "^write(1," terminal.trace || true)
+trap cleanup EXIT
+[ -n "${KEEP:-}" ] && trap 'tmux -L "$socket" kill-server 2>/dev/null || true' EXIT
+cd "$work"
+printf '1900\n2099\n' >widest
+printf '2024\n2024\n' >narrowest
+
+mkdir reference
+(cd reference && "$binary" <"$work/widest" >transcript)
+[ "$(wc -c <reference/OSTERN.ADB)" -eq 60672 ] || { echo "unexpected file size" >&2; exit 1; }
+
+time_pairs widest widest_redirected copy_the_file
+time_pairs narrowest narrowest_redirected do_nothing
+
+# Peak memory: the median of a few interleaved runs each.
+: >peak.a
+: >peak.b
+for ((i = 0; i < 11; i++)); do
+    mkdir -p "peak-$i" && cd "peak-$i"
+    /usr/bin/time -o "$work/peak.one" -f %M "$binary" <"$work/widest" >transcript
+    tail -1 "$work/peak.one" >>"$work/peak.a"
+    /usr/bin/time -o "$work/peak.one" -f %M cp "$work/reference/OSTERN.ADB" copy
+    tail -1 "$work/peak.one" >>"$work/peak.b"
+    cd "$work"
+done
+
+mkdir trace
+(cd trace && strace -f -qq -o "$work/redirected.trace" -e trace=openat,write "$binary" <"$work/widest" >transcript)
+read -r file_writes output_writes _ < <(count_writes redirected.trace)
+
+# The terminal: a detached tmux server of its own with one 80 x 25 pane.
+printf 'set -g status off\n' >tmux.conf
+tmux -L "$socket" -f tmux.conf new-session -d -x 80 -y 25 \
+    "env TERM=xterm-256color LC_ALL=C.UTF-8 ZEBLORIN='$binary' bash '$root/scripts/benchmark.sh' --in-terminal '$work' $pairs; \
+     echo \$? > '$work/terminal.status'; sleep 600"
+while [ ! -f terminal.status ]; do sleep 0.2; done
+[ "$(cat terminal.status)" -eq 0 ] || { echo "the run on the terminal failed" >&2; exit 1; }
+read -r terminal_file_writes terminal_output_writes terminal_bytes < <(count_writes terminal.trace)
+transcript_bytes=$(wc -c <reference/transcript)
+
+# median [min-max] of the times (microseconds, shown in ms) or values in a file.
+spread() {
+    sort -n "$1" | awk -v unit="${2:-}" '
+        { v[NR] = $1 }
+        END {
+            m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+            if (unit == "ms") printf "%.2f ms [%.2f-%.2f]", m / 1000, v[1] / 1000, v[NR] / 1000
+            else printf "%d KiB [%d-%d]", m, v[1], v[NR]
+        }'
+}
+median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# The quartiles of the ratios of the pairs, "Q1-Q3".
+pair_ratios() {
+    paste "$1" "$2" | awk '{ print $1 / $2 }' | sort -g |
+        awk '{ v[NR] = $1 } END { printf "%.2f-%.2f", v[int((NR + 3) / 4)], v[int((3 * NR + 3) / 4)] }'
+}
+
+row() { printf '%-44s %-24s %-24s %7s  %-11s %s\n' "$@"; }
+time_row() {
+    row "$1" "$(spread "$2.a" ms)" "$(spread "$2.b" ms)" "$(ratio "$(median "$2.a")" "$(median "$2.b")")" \
+        "$(pair_ratios "$2.a" "$2.b")" "$3"
+}
+
+echo
+echo "$binary (tree $(git -C "$root" describe --always --dirty 2>/dev/null || echo '?')), $pairs pairs per time"
+row "measure : reference" "program" "reference" "ratio" "pairs Q1-Q3" "target"
+time_row "widest range redirected : cp of its file" widest "<= 1.3"
+time_row "one year redirected : /bin/true" narrowest "<= 1.5"
+time_row "widest range on the terminal : cat" terminal ""
+row "peak memory, widest redirected : cp" "$(spread peak.a)" "$(spread peak.b)" \
+    "$(ratio "$(median peak.a)" "$(median peak.b)")" "" "<= 1.0"
+row "peak memory, widest on the terminal : cp" "$(tail -1 terminal.peak) KiB" "$(median peak.b) KiB" \
+    "$(ratio "$(tail -1 terminal.peak)" "$(median peak.b)")" "" ""
+row "bytes to the terminal : plain transcript" "$terminal_bytes" "$transcript_bytes" \
+    "$(ratio "$terminal_bytes" "$transcript_bytes")" "" "<= 1.6"
+if [ -f terminal.callgrind ]; then
+    terminal_instructions=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' terminal.callgrind)
+    redirected_instructions=$(cd trace && instructions "$binary" <"$work/widest")
+    row "instructions, terminal : redirected" "$terminal_instructions" "$redirected_instructions" \
+        "$(ratio "$terminal_instructions" "$redirected_instructions")" "" ""
 fi
-echo "widest range 1900-2099, $runs runs each, standard output on an 80 x 25 terminal (tmux)"
-report "$term_ns" "$term_cat_ns" "$term_peak" "$file_writes" "$output_writes"
+row "write calls on OSTERN.ADB, terminal : redir." "$terminal_file_writes" "$file_writes" \
+    "$(ratio "$terminal_file_writes" "$file_writes")" "" ""
+row "write calls on the output, terminal : redir." "$terminal_output_writes" "$output_writes" \
+    "$(ratio "$terminal_output_writes" "$output_writes")" "" ""

@@ -43,7 +43,8 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ignored;
     // A test may leave the folder read-only or mounted over; make it removable first.
-    std::system(
+    // Whatever that finds to do or not, the removal below is tried all the same.
+    [[maybe_unused]] int status = std::system(
         ("umount -l " + shellQuote(path) + "/* 2>/dev/null; chmod -R u+rwx " + shellQuote(path) + " 2>/dev/null")
             .c_str());
     std::filesystem::remove_all(path, ignored);

@@ -1,0 +1,75 @@
+#include "app/command_line.h"
+
+#include <unistd.h>
+
+#include <string_view>
+
+#include "failure/exit_status.h"
+#include "failure/process_host.h"
+
+namespace {
+
+// These texts leave before the console has started, so they are written as they
+// stand here, in UTF-8, with plain line ends.
+constexpr std::string_view helpText =
+    "Aufruf: zeblorin [--help | --version]\n"
+    "\n"
+    "Fragt auf einem Bildschirm von 80 × 25 Zeichen nach einem Startjahr und einem\n"
+    "Endjahr (1900 bis 2099), berechnet für jedes Jahr dieses Bereichs Karfreitag,\n"
+    "Ostern, Ostermontag, Auffahrt, Pfingsten und Pfingstmontag, listet sie auf und\n"
+    "schreibt sie als Termine in die Datei OSTERN.ADB im aktuellen Verzeichnis.\n"
+    "Eine vorhandene Datei dieses Namens wird ersetzt. Für die Arbeit nimmt das\n"
+    "Programm keine Argumente entgegen.\n"
+    "\n"
+    "  --help     diese Hilfe ausgeben und beenden\n"
+    "  --version  Namen und Version ausgeben und beenden\n"
+    "\n"
+    "Rückgabewert: 0 nach einem normalen Ende; 1 nach einer Fehlermeldung oder einer\n"
+    "fehlgeschlagenen Startprüfung; 2 bei einem nicht angenommenen Argument; 130 nach\n"
+    "Ctrl-C während einer Eingabe; 128 + Signalnummer nach SIGTERM, SIGHUP, SIGQUIT.\n"
+    "\n"
+    "Ausführlich: man zeblorin\n";
+
+constexpr std::string_view versionText = "zeblorin " ZEBLORIN_VERSION "\n";
+
+// The refused argument as it can stand in one line: a control character (a line
+// end, an escape sequence) shows as "?".
+std::string printable(std::string_view argument) {
+    std::string shown(argument);
+    for (char& byte : shown)
+        if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) byte = '?';
+    return shown;
+}
+
+CommandLineChoice refusal(std::string_view what, std::string_view argument) {
+    return {CommandLineAction::refuse,
+            "zeblorin: " + std::string(what) + " Argument „" + printable(argument) + "“ (Hilfe: zeblorin --help)\n"};
+}
+
+}  // namespace
+
+CommandLineChoice classifyCommandLine(int argumentCount, const char* const* arguments) {
+    if (argumentCount <= 1) return {};
+    std::string_view first = arguments[1];
+    CommandLineChoice choice;
+    if (first == "--help")
+        choice = {CommandLineAction::showHelp, std::string(helpText)};
+    else if (first == "--version")
+        choice = {CommandLineAction::showVersion, std::string(versionText)};
+    else
+        return refusal("unbekanntes", first);
+    // Each option stands alone: whatever follows it is as foreign as any argument.
+    if (argumentCount > 2) return refusal("überzähliges", arguments[2]);
+    return choice;
+}
+
+std::optional<int> answerCommandLine(int argumentCount, const char* const* arguments) {
+    CommandLineChoice choice = classifyCommandLine(argumentCount, arguments);
+    switch (choice.action) {
+    case CommandLineAction::run: return std::nullopt;
+    case CommandLineAction::showHelp:
+    case CommandLineAction::showVersion: writeRaw(STDOUT_FILENO, choice.text); return exitNormalEnd;
+    case CommandLineAction::refuse: writeRaw(STDERR_FILENO, choice.text); return exitBadArgument;
+    }
+    return exitBadArgument;
+}
