@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "failure/exit_status.h"
-#include "failure/process_host.h"
+#include "failure/descriptor_host.h"
 
 namespace {
 
@@ -68,8 +68,11 @@ std::optional<int> answerCommandLine(int argumentCount, const char* const* argum
     switch (choice.action) {
     case CommandLineAction::run: return std::nullopt;
     case CommandLineAction::showHelp:
-    case CommandLineAction::showVersion: writeRaw(STDOUT_FILENO, choice.text); return exitNormalEnd;
-    case CommandLineAction::refuse: writeRaw(STDERR_FILENO, choice.text); return exitBadArgument;
+    case CommandLineAction::showVersion:
+        // Like any tool whose output is its answer: an answer that could not be
+        // written is a failure.
+        return writeBestEffort(STDOUT_FILENO, choice.text) ? exitNormalEnd : exitFailure;
+    case CommandLineAction::refuse: writeBestEffort(STDERR_FILENO, choice.text); return exitBadArgument;
     }
     return exitBadArgument;
 }

@@ -39,14 +39,15 @@ int writeDescriptor(int descriptor, const void* bytes, size_t count, size_t* wri
     return result;
 }
 
-void writeBestEffort(int descriptor, std::string_view bytes) {
+bool writeBestEffort(int descriptor, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         size_t written = 0;
         const int error = writeDescriptor(descriptor, bytes.data() + done, bytes.size() - done, &written);
         done += written;
-        if (error != EINTR) return;
+        if (error != 0 && error != EINTR) return false;
     }
+    return true;
 }
 
 bool descriptorIsTerminal(int descriptor) { return isatty(descriptor) == 1; }

@@ -14,10 +14,10 @@
 // went out, whatever the result.
 int writeDescriptor(int descriptor, const void* bytes, size_t count, size_t* written);
 
-// Writes every byte it can, over interruptions, and gives up silently at a
-// refusal: for the reports made around the console (before it starts, or past a
-// broken one), which have no place left to report their own failure.
-void writeBestEffort(int descriptor, std::string_view bytes);
+// Writes every byte it can, over interruptions, and gives up at a refusal: for
+// the texts written around the console (before it starts, or past a broken one),
+// which have no place left to report their own failure. True when all went out.
+bool writeBestEffort(int descriptor, std::string_view bytes);
 
 // Whether the descriptor is a terminal.
 bool descriptorIsTerminal(int descriptor);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "tests/e2e_support.h"
@@ -48,6 +49,14 @@ TEST(CommandLineEndToEnd, OptionsAnswerAndRefusalsEndWithStatus2) {
         EXPECT_EQ(run.output.find("echoed"), std::string::npos) << c.arguments;
         EXPECT_EQ(readFile(errors.file("err")), c.error) << c.arguments;
         EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB"))) << c.arguments;
+    }
+}
+
+// An answer that cannot be written is no answer: the status says so.
+TEST(CommandLineEndToEnd, AnAnswerThatCannotBeWrittenEndsWithStatus1) {
+    TempDir dir;
+    for (const char* option : {"--help", "--version"}) {
+        EXPECT_EQ(runShell(dir.path, program + " " + option + " >/dev/full", "").exitCode, 1) << option;
     }
 }
 
