@@ -36,3 +36,11 @@ bool versionBelow(SystemVersion version, int major, int minor) {
     if (version.major != major) return version.major < major;
     return version.minor < minor;
 }
+
+StartUpVerdict startUpVerdict(std::optional<SystemVersion> version) {
+    // An odd system that names no number is given the benefit of the doubt.
+    if (!version) return StartUpVerdict::run;
+    if (version->major < 2) return StartUpVerdict::endSilently;
+    if (versionBelow(*version, 2, 10)) return StartUpVerdict::versionReport;
+    return StartUpVerdict::run;
+}

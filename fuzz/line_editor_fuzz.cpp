@@ -7,8 +7,9 @@
 // stands for one of the editing keys, 0x7F for Backspace, any other byte (tab too) is
 // typed.
 //
-// Checked against a model of the editor and of the screen that follows only what the
-// entry must do: the text and edit position after each key, the cells of the entry
+// Checked against properties of each key, from the editor before and after it (the
+// text's size and contents, the edit position, the mode, the bell), and against a
+// model of the screen that follows only what the entry must do: the cells of the entry
 // (its text, then blanks as far as it ever reached), the screen around it untouched
 // but for the scrolls the entry needed, exactly those scrolls, row 25 never touched,
 // and the cursor on the edit position.
@@ -17,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console/entry.h"
 #include "console/line_editor.h"
@@ -36,49 +38,94 @@ Key keyOf(uint8_t byte) {
     return plainKey(editingKeys[byte % (sizeof editingKeys / sizeof editingKeys[0])]);
 }
 
-// What the editor must make of a key, written out plainly.
-EditResult modelKey(LineEditor& e, Key key) {
-    switch (key.kind) {
-    case KeyKind::character:
-        if (!e.insertMode && e.position < e.text.size()) {
-            e.text[e.position++] = static_cast<char>(key.character);
-        } else {
-            if (e.text.size() == longestEntry) return EditResult::bell;
-            e.text.insert(e.text.begin() + static_cast<long>(e.position++), static_cast<char>(key.character));
-        }
-        return EditResult::continued;
-    case KeyKind::backspace:
-        if (e.position == 0) return EditResult::bell;
-        e.text.erase(--e.position, 1);
-        return EditResult::continued;
-    case KeyKind::deleteKey:
-        if (e.position == e.text.size()) return EditResult::bell;
-        e.text.erase(e.position, 1);
-        return EditResult::continued;
-    case KeyKind::left:
-        if (e.position == 0) return EditResult::bell;
-        --e.position;
-        return EditResult::continued;
-    case KeyKind::right:
-        if (e.position == e.text.size()) return EditResult::bell;
-        ++e.position;
-        return EditResult::continued;
-    case KeyKind::home: e.position = 0; return EditResult::continued;
-    case KeyKind::end: e.position = e.text.size(); return EditResult::continued;
-    case KeyKind::insert: e.insertMode = !e.insertMode; return EditResult::continued;
-    case KeyKind::escape:
-        e.text.clear();
-        e.position = 0;
-        return EditResult::continued;
-    case KeyKind::enter: return EditResult::entered;
-    case KeyKind::interrupt: return EditResult::interrupted;
-    case KeyKind::unusable: return EditResult::bell;
-    }
-    return EditResult::bell;
-}
-
 bool sameEditor(const LineEditor& a, const LineEditor& b) {
     return a.text == b.text && a.position == b.position && a.insertMode == b.insertMode;
+}
+
+// `text` is `before` with `count` bytes at `at` replaced by `middle`.
+bool splices(const std::string& text, const std::string& before, size_t at, size_t count, std::string_view middle) {
+    if (text.size() + count != before.size() + middle.size()) return false;
+    return std::string_view(text).substr(0, at) == std::string_view(before).substr(0, at) &&
+           std::string_view(text).substr(at, middle.size()) == middle &&
+           std::string_view(text).substr(at + middle.size()) == std::string_view(before).substr(at + count);
+}
+
+// What one key may have done to the editor, stated as properties of the states before
+// and after it rather than as a second editor: a second editor written the same way
+// would make the same mistakes.
+FUZZ_UNTRACED void checkKey(const LineEditor& before, const LineEditor& after, Key key, EditResult result) {
+    FUZZ_CHECK(after.text.size() <= longestEntry);
+    FUZZ_CHECK(after.position <= after.text.size());
+    // A refused key changes nothing.
+    if (result == EditResult::bell) FUZZ_CHECK(sameEditor(after, before));
+    const bool atStart = before.position == 0;
+    const bool atEnd = before.position == before.text.size();
+    const bool sameText = after.text == before.text;
+    const bool sameMode = after.insertMode == before.insertMode;
+    switch (key.kind) {
+    case KeyKind::character: {
+        const std::string_view typed(reinterpret_cast<const char*>(&key.character), 1);
+        FUZZ_CHECK(sameMode);
+        if (!before.insertMode && !atEnd) {
+            // Overwrite: the same size, the character where the position was.
+            FUZZ_CHECK(result == EditResult::continued);
+            FUZZ_CHECK(after.text.size() == before.text.size());
+            FUZZ_CHECK(splices(after.text, before.text, before.position, 1, typed));
+        } else {
+            // Insert: one more character, or the bell on a full entry and only there.
+            FUZZ_CHECK(result == (before.text.size() == longestEntry ? EditResult::bell : EditResult::continued));
+            if (result == EditResult::continued) {
+                FUZZ_CHECK(after.text.size() == before.text.size() + 1);
+                FUZZ_CHECK(splices(after.text, before.text, before.position, 0, typed));
+            }
+        }
+        if (result == EditResult::continued) FUZZ_CHECK(after.position == before.position + 1);
+        break;
+    }
+    case KeyKind::backspace:
+        FUZZ_CHECK(result == (atStart ? EditResult::bell : EditResult::continued));
+        if (!atStart) {
+            FUZZ_CHECK(splices(after.text, before.text, before.position - 1, 1, {}));
+            FUZZ_CHECK(after.position == before.position - 1 && sameMode);
+        }
+        break;
+    case KeyKind::deleteKey:
+        FUZZ_CHECK(result == (atEnd ? EditResult::bell : EditResult::continued));
+        if (!atEnd) {
+            FUZZ_CHECK(splices(after.text, before.text, before.position, 1, {}));
+            FUZZ_CHECK(after.position == before.position && sameMode);
+        }
+        break;
+    case KeyKind::left:
+        FUZZ_CHECK(result == (atStart ? EditResult::bell : EditResult::continued));
+        FUZZ_CHECK(sameText && sameMode);
+        if (!atStart) FUZZ_CHECK(after.position + 1 == before.position);
+        break;
+    case KeyKind::right:
+        FUZZ_CHECK(result == (atEnd ? EditResult::bell : EditResult::continued));
+        FUZZ_CHECK(sameText && sameMode);
+        if (!atEnd) FUZZ_CHECK(after.position == before.position + 1);
+        break;
+    case KeyKind::home:
+        FUZZ_CHECK(result == EditResult::continued && sameText && sameMode);
+        FUZZ_CHECK(after.position == 0);
+        break;
+    case KeyKind::end:
+        FUZZ_CHECK(result == EditResult::continued && sameText && sameMode);
+        FUZZ_CHECK(after.position == after.text.size());
+        break;
+    case KeyKind::insert:
+        FUZZ_CHECK(result == EditResult::continued && sameText && after.position == before.position);
+        FUZZ_CHECK(after.insertMode != before.insertMode);
+        break;
+    case KeyKind::escape:
+        FUZZ_CHECK(result == EditResult::continued && sameMode);
+        FUZZ_CHECK(after.text.empty());
+        break;
+    case KeyKind::enter: FUZZ_CHECK(result == EditResult::entered && sameEditor(after, before)); break;
+    case KeyKind::interrupt: FUZZ_CHECK(result == EditResult::interrupted && sameEditor(after, before)); break;
+    case KeyKind::unusable: FUZZ_CHECK(result == EditResult::bell); break;
+    }
 }
 
 bool sameScreen(const Screen& a, const Screen& b) {
@@ -216,18 +263,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 3; i < size; ++i) {
         const Key key = keyOf(data[i]);
         const LineEditor before = entry.editor;
-        LineEditor expected = before;
-        const EditResult expectedResult = modelKey(expected, key);
         const EditResult result = feedKey(entry.editor, key);
-        FUZZ_CHECK(result == expectedResult);
-        FUZZ_CHECK(sameEditor(entry.editor, expected));
-        FUZZ_CHECK(entry.editor.text.size() <= longestEntry);
-        FUZZ_CHECK(entry.editor.position <= entry.editor.text.size());
+        checkKey(before, entry.editor, key, result);
         switch (result) {
         case EditResult::continued: draw(screen, entry); break;
         case EditResult::bell: {
-            // A refused key changes nothing, and drawing again changes nothing either.
-            FUZZ_CHECK(sameEditor(entry.editor, before));
+            // Drawing an editor that a refused key left alone changes nothing.
             Screen copy = screen;
             draw(screen, entry);
             FUZZ_CHECK(sameScreen(copy, screen));

@@ -7,10 +7,11 @@
 //
 // After each operation the model is checked against what the operation may do: the
 // cursor inside the screen, row 25 changed only by a write on it, a scroll moving rows
-// 2 to 24 up by exactly one. The renderer's output goes through a small VT100 terminal
-// that knows only the sequences the renderer may send and fails on anything else
-// (another control byte, invalid UTF-8, text relying on the wrap after column 80);
-// after each update that terminal must show the model, cell for cell, cursor included.
+// 2 to 24 up by exactly one. The renderer's output goes through the VT100 model that
+// the renderer's unit test uses too, which knows only the sequences the renderer may
+// send and fails on anything else (another control byte, invalid UTF-8, text relying
+// on the wrap after column 80), and no bell may come; after each update that terminal
+// must show the model, cell for cell, cursor included.
 
 #include <algorithm>
 #include <array>
@@ -24,131 +25,23 @@
 #include "console/charset_host.h"
 #include "console/screen.h"
 #include "console/terminal_renderer.h"
+#include "console/vt100_model_test.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
 
 using Row = std::array<uint8_t, screenColumns>;
 
-// One character of UTF-8 (one to four bytes) as a number, so that cells compare cheaply.
-uint32_t packed(std::string_view bytes) {
-    uint32_t value = 0;
-    for (char byte : bytes) value = value << 8 | static_cast<uint8_t>(byte);
-    return value;
-}
-
-constexpr uint32_t blank = ' ';
 std::array<uint32_t, 256> packedForms;  // localeFormOf each code page 437 byte, packed
 
-// A VT100 of 25 x 80 that accepts exactly what the renderer may send.
-struct Terminal {
-    std::array<std::array<uint32_t, screenColumns>, screenRows> cells;
-    int row = 1;
-    int column = 1;
-    bool pendingWrap = false;
-    int top = 1;
-    int bottom = screenRows;
-    bool cursorVisible = true;
-    bool lineFeedReturns = false;  // the tty's output adds CR to LF
+// The bytes on the terminal, which must take all of them.
+void feed(Vt100Model& terminal, const std::string& bytes) {
+    if (!terminal.feed(bytes)) FUZZ_FAIL(terminal.fault.c_str());
+    // The renderer never rings.
+    FUZZ_CHECK(terminal.bells == 0);
+}
 
-    Terminal() { erase(); }
-
-    FUZZ_UNTRACED void erase() {
-        for (auto& cellRow : cells) cellRow.fill(blank);
-    }
-
-    FUZZ_UNTRACED void lineFeed() {
-        pendingWrap = false;
-        if (lineFeedReturns) column = 1;
-        if (row == bottom) {
-            for (int r = top; r < bottom; ++r) cells[static_cast<size_t>(r - 1)] = cells[static_cast<size_t>(r)];
-            cells[static_cast<size_t>(bottom - 1)].fill(blank);
-        } else if (row < screenRows) {
-            ++row;
-        }
-    }
-
-    // ESC [ parameters final, of the forms the renderer uses.
-    FUZZ_UNTRACED void control(std::string_view parameters, char final) {
-        pendingWrap = false;
-        if (parameters == "?25" && (final == 'l' || final == 'h')) {
-            cursorVisible = final == 'h';
-            return;
-        }
-        int first = 0, second = 0;
-        bool hasSecond = false;
-        size_t i = 0;
-        auto number = [&](int& value) {
-            size_t begin = i;
-            while (i < parameters.size() && parameters[i] >= '0' && parameters[i] <= '9' && i - begin < 4)
-                value = value * 10 + (parameters[i++] - '0');
-        };
-        number(first);
-        if (i < parameters.size() && parameters[i] == ';') {
-            ++i;
-            hasSecond = true;
-            number(second);
-        }
-        FUZZ_CHECK(i == parameters.size());
-        if (final == 'H') {
-            FUZZ_CHECK(first >= 0 && first <= screenRows && second >= 0 && second <= screenColumns);
-            row = first ? first : 1;
-            column = second ? second : 1;
-        } else if (final == 'J') {
-            FUZZ_CHECK(first == 2 && !hasSecond);
-            erase();
-        } else if (final == 'r') {
-            top = first ? first : 1;
-            bottom = hasSecond && second ? second : screenRows;
-            FUZZ_CHECK(top < bottom && bottom <= screenRows);
-            row = 1;
-            column = 1;
-        } else {
-            FUZZ_FAIL("a sequence the renderer does not use");
-        }
-    }
-
-    FUZZ_UNTRACED void feed(const std::string& bytes) {
-        for (size_t i = 0; i < bytes.size();) {
-            const uint8_t c = static_cast<uint8_t>(bytes[i]);
-            if (c == 0x1B) {
-                FUZZ_CHECK(i + 2 < bytes.size() && bytes[i + 1] == '[');
-                size_t end = i + 2;
-                while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) {
-                    FUZZ_CHECK(bytes[end] >= 0x20);
-                    ++end;
-                }
-                FUZZ_CHECK(end < bytes.size());
-                control(std::string_view(bytes).substr(i + 2, end - i - 2), bytes[end]);
-                i = end + 1;
-            } else if (c == '\n') {
-                lineFeed();
-                ++i;
-            } else {
-                // Text: one character of UTF-8, never a control byte, never relying on
-                // the wrap after the last column.
-                FUZZ_CHECK(c >= 0x20 && c != 0x7F);
-                size_t length = c < 0x80                ? 1
-                                : c >= 0xC2 && c < 0xE0 ? 2
-                                : c >= 0xE0 && c < 0xF0 ? 3
-                                : c >= 0xF0 && c < 0xF5 ? 4
-                                                        : 0;
-                FUZZ_CHECK(length > 0 && i + length <= bytes.size());
-                for (size_t k = 1; k < length; ++k) FUZZ_CHECK((static_cast<uint8_t>(bytes[i + k]) & 0xC0) == 0x80);
-                FUZZ_CHECK(!pendingWrap);
-                cells[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] =
-                    packed(std::string_view(bytes).substr(i, length));
-                if (column == screenColumns)
-                    pendingWrap = true;
-                else
-                    ++column;
-                i += length;
-            }
-        }
-    }
-};
-
-FUZZ_UNTRACED void checkShows(const Terminal& terminal, const Screen& screen) {
+FUZZ_UNTRACED void checkShows(const Vt100Model& terminal, const Screen& screen) {
     for (size_t row = 0; row < screenRows; ++row)
         for (size_t column = 0; column < screenColumns; ++column)
             FUZZ_CHECK(terminal.cells[row][column] == packedForms[screen.cells[row][column]]);
@@ -236,7 +129,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (size_t byte = 0; byte < 256; ++byte) {
         const std::string_view form = localeFormOf(static_cast<uint8_t>(byte));
         FUZZ_CHECK(!form.empty() && form.size() <= 4);
-        packedForms[byte] = packed(form);
+        packedForms[byte] = packedCharacter(form);
     }
     return 0;
 }
@@ -245,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     Screen screen;
     TerminalRenderer renderer;
-    Terminal terminal;
+    Vt100Model terminal;
     terminal.lineFeedReturns = (data[0] & 1) != 0;
 
     auto present = [&](bool restore) {
@@ -254,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             renderer.restore(screen, out);
         else
             renderer.present(screen, out);
-        terminal.feed(out);
+        feed(terminal, out);
         checkShows(terminal, screen);
         FUZZ_CHECK(terminal.cursorVisible == renderer.cursorVisible);
         if (restore) {
@@ -305,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 0xF8: {
             std::string out;
             renderer.setCursorVisible(i < size && (data[i++] & 1) != 0, out);
-            terminal.feed(out);
+            feed(terminal, out);
             FUZZ_CHECK(terminal.cursorVisible == renderer.cursorVisible);
             break;
         }

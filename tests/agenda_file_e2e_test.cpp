@@ -117,15 +117,6 @@ TEST(AgendaFileRun, ReplacesALongerFile) {
     EXPECT_EQ(readFile(dir.file("OSTERN.ADB")).size(), 375u);
 }
 
-TEST(AgendaFileRun, ListsEveryHolidayAsItGoes) {
-    TempDir dir;
-    const RunResult run = runProgram(dir.path, "2024\n2024\n");
-    for (const char* line :
-         {"    29. 3. 2024 Karfreitag\n", "    31. 3. 2024 Ostern\n", "     1. 4. 2024 Ostermontag\n",
-          "     9. 5. 2024 Auffahrt\n", "    19. 5. 2024 Pfingsten\n", "    20. 5. 2024 Pfingstmontag\n"})
-        EXPECT_NE(run.output.find(line), std::string::npos) << line << "in:\n" << run.output;
-}
-
 // The channel hands the file to the system in blocks: the widest range costs at
 // most 119 writes on the file.
 TEST(AgendaFileRun, WidestRangeCostsFewWriteCalls) {

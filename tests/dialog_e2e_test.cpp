@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "tests/e2e_support.h"
 
@@ -43,30 +42,6 @@ TEST(DialogBells, OneOnTheFirstDisplayAndTwoAfterARejectedYear) {
     terminal.press("Enter");
     ASSERT_EQ(terminal.waitForExit(), 0);
     EXPECT_EQ(bellsIn(readFile(dir.file("raw"))), 5);  // the accepted range rings nothing
-    EXPECT_EQ(readFile(dir.file("OSTERN.ADB")).size(), 375u);
-}
-
-// A dumb terminal gets the plain transcript; its own line editing and echo serve
-// the entry, so what is typed shows at once and Backspace works as there.
-TEST(DialogOnADumbTerminal, EchoesWhatIsTypedAndReadsLines) {
-    TempDir dir;
-    TmuxSession terminal(dir.path, "TERM=dumb " + shellQuote(zeblorinBinary));
-    ASSERT_TRUE(terminal.waitForText("Startjahr"));
-    terminal.type("20244");
-    terminal.press("BSpace");
-    terminal.waitUntilQuiet();
-    EXPECT_EQ(terminal.rows()[4], "    Startjahr (zwischen 1900 und 2099) 2024");
-    terminal.press("Enter");
-    ASSERT_TRUE(terminal.waitForText("Endjahr"));
-    terminal.type("2024");
-    terminal.press("Enter");
-    ASSERT_EQ(terminal.waitForExit(), 0);
-    const std::vector<std::string> rows = terminal.rows();
-    EXPECT_EQ(rows[5], "    Endjahr   (zwischen 1900 und 2099) 2024");
-    EXPECT_EQ(rows[6], "");
-    EXPECT_EQ(rows[7], "    Ich erstelle OSTERN.ADB...");
-    EXPECT_EQ(rows[9], "    29. 3. 2024 Karfreitag");
-    EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
     EXPECT_EQ(readFile(dir.file("OSTERN.ADB")).size(), 375u);
 }
 

@@ -77,6 +77,15 @@ std::string shellQuote(const std::string& text) {
     return quoted + "'";
 }
 
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
 RunResult runShell(const std::string& dir, const std::string& command, const std::string& input) {
     TempDir io;
     writeFile(io.file("in"), input);

@@ -25,6 +25,8 @@ std::string readFile(const std::string& path);  // whole file, bytes
 void writeFile(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
 std::string shellQuote(const std::string& text);  // 'text' for /bin/sh
+// The lines of a transcript without their LF; a last line without one counts too.
+std::vector<std::string> linesOf(const std::string& text);
 
 struct RunResult {
     int exitCode = -1;   // the exit status, or 128 + signal

@@ -1,5 +1,6 @@
 // The number entry of the real binary: typed in a real 80 x 25 terminal (tmux), and
-// read from redirected standard input.
+// read from redirected standard input. How an entry ends the run (Ctrl-C, a signal,
+// the end of the input) is with the other endings, in failure_e2e_test.cpp.
 
 #include <gtest/gtest.h>
 
@@ -221,50 +222,8 @@ TEST_F(EntryInTerminal, AnEntryAtTheBottomScrollsTheScreen) {
     expectNormalEnd();
 }
 
-TEST_F(EntryInTerminal, CtrlCShowsTheInterruptionBehindTheTypedText) {
-    type("19");
-    press("Home");
-    press("C-c");
-    EXPECT_EQ(row(5), "    " + startPrompt + "19*Unterbrochen*");
-    EXPECT_TRUE(
-        session->waitForText("Beliebige Taste zum Fortsetzen dr\xc3\xbc"
-                             "cken"));
-    EXPECT_EQ(row(6),
-              "Beliebige Taste zum Fortsetzen dr\xc3\xbc"
-              "cken");
-    press("Left");  // any key, an escape sequence too
-    EXPECT_EQ(session->waitForExit(), 130);
-    EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
-    EXPECT_EQ(session->settingsAfter(), session->settingsBefore());
-}
-
-TEST(EntryWaitingForAKey, AnEndingSignalEndsTheWaitAndRestoresTheTerminal) {
-    if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    TempDir dir;
-    // In the background to learn its process id; the terminal stays its input.
-    TmuxSession session(dir.path, shellQuote(zeblorinBinary) + " </dev/tty & echo $! > pid; wait $!");
-    ASSERT_TRUE(session.waitForText("Startjahr"));
-    session.type("19");
-    session.waitUntilQuiet();
-    std::string pid = readFile(dir.file("pid"));
-    ASSERT_FALSE(pid.empty());
-    ASSERT_EQ(std::system(("kill -TERM " + pid).c_str()), 0);
-    EXPECT_EQ(session.waitForExit(std::chrono::seconds(5)), 128 + 15);
-    EXPECT_EQ(session.settingsAfter(), session.settingsBefore());
-    EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
-}
-
 // Redirected input: each line is typed into the entry and echoed, so the transcript
 // shows the same rows as the terminal would.
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
-}
 
 TEST(EntryFromRedirectedInput, LinesAreTypedAndAnsweredLikeKeys) {
     TempDir dir;
@@ -295,43 +254,6 @@ TEST(EntryFromRedirectedInput, CharactersAreEchoedInTheLocalesSet) {
     EXPECT_EQ(lines[4], "    " + startPrompt + "19\xc3\xa4");
     EXPECT_EQ(lines[6], retry);
     EXPECT_EQ(run.exitCode, 0);
-}
-
-TEST(EntryFromRedirectedInput, ByteThreeIsCtrlC) {
-    TempDir dir;
-    RunResult run = runProgram(dir.path,
-                               "19\x03"
-                               "99\n2024\n");
-    EXPECT_EQ(run.exitCode, 130);
-    std::vector<std::string> lines = linesOf(run.output);
-    ASSERT_GE(lines.size(), 5u);
-    EXPECT_EQ(lines[4], "    " + startPrompt + "19*Unterbrochen*");
-    EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
-}
-
-TEST(EntryFromRedirectedInput, TheEndOfInputDuringAnEntryIsError62) {
-    struct Case {
-        std::string input;
-        int reportLine;  // the line of the report in the transcript
-    };
-    const Case cases[] = {
-        {"", 5}, {"2024\n", 6}, {"2024\n2024", -1},  // a last line without LF is still an entry
-    };
-    for (const Case& c : cases) {
-        TempDir dir;
-        RunResult run = runProgram(dir.path, c.input);
-        std::vector<std::string> lines = linesOf(run.output);
-        if (c.reportLine < 0) {
-            EXPECT_EQ(run.exitCode, 0);
-            EXPECT_TRUE(fileExists(dir.file("OSTERN.ADB")));
-            continue;
-        }
-        EXPECT_EQ(run.exitCode, 1) << testing::PrintToString(c.input);
-        ASSERT_GT(lines.size(), static_cast<size_t>(c.reportLine)) << run.output;
-        EXPECT_EQ(lines[static_cast<size_t>(c.reportLine)].rfind("Eingabe nach Dateiende in Modul ZEBLORIN", 0), 0u)
-            << run.output;
-        EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
-    }
 }
 
 }  // namespace

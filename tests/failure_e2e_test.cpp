@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -516,14 +517,33 @@ TEST(FailureEndToEnd, OldSystemVersionGivesTheStartUpReportAfterNo87) {
 
 // --- Redirections ---
 
-TEST(FailureEndToEnd, EmptyInputGives62WithoutPromptAndWithoutFile) {
-    TempDir dir;
-    RunResult run = runProgram(dir.path, "");
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(findReport(run.output, inputPastEnd));
-    EXPECT_TRUE(run.output.ends_with("\n")) << run.output;
-    EXPECT_EQ(run.output.find(keyPrompt), std::string::npos);
-    EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
+TEST(FailureEndToEnd, TheEndOfInputDuringAnEntryIsError62) {
+    struct Case {
+        std::string input;
+        int reportLine;  // the line of the report in the transcript
+    };
+    const Case cases[] = {
+        {"", 5}, {"2024\n", 6}, {"2024\n2024", -1},  // a last line without LF is still an entry
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.input));
+        TempDir dir;
+        RunResult run = runProgram(dir.path, c.input);
+        if (c.reportLine < 0) {
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_TRUE(fileExists(dir.file("OSTERN.ADB")));
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 1);
+        std::vector<std::string> lines = linesOf(run.output);
+        ASSERT_GT(lines.size(), static_cast<size_t>(c.reportLine)) << run.output;
+        EXPECT_EQ(lines[static_cast<size_t>(c.reportLine)].rfind(inputPastEnd + " in Modul ZEBLORIN", 0), 0u)
+            << run.output;
+        EXPECT_TRUE(findReport(run.output, inputPastEnd)) << run.output;
+        EXPECT_TRUE(run.output.ends_with("\n")) << run.output;
+        EXPECT_EQ(run.output.find(keyPrompt), std::string::npos);
+        EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
+    }
 }
 
 TEST(FailureEndToEnd, OutputRedirectedFromATerminalGetsTheReportAndNoWait) {
@@ -557,13 +577,16 @@ TEST(FailureEndToEnd, InputRedirectedToATerminalShowsTheReportWithoutPrompt) {
     EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
 }
 
+// Byte 3 is Ctrl-C; what follows it on the line is not typed.
 TEST(FailureEndToEnd, CtrlCInRedirectedInputInterruptsWithoutPrompt) {
     TempDir dir;
     RunResult run = runProgram(dir.path,
                                "19\x03"
-                               "2024\n");
+                               "99\n2024\n");
     EXPECT_EQ(run.exitCode, 130);
+    // The interruption ends the transcript, in the entry's row (the fifth line).
     EXPECT_TRUE(run.output.ends_with("    Startjahr (zwischen 1900 und 2099) 19*Unterbrochen*\n")) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 5) << run.output;
     EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
 }
 
@@ -578,23 +601,30 @@ TEST(FailureEndToEnd, StandardOutputThatRefusesWritesReportsOnStandardError) {
 
 TEST(FailureEndToEnd, CtrlCDuringTheStartYearInterruptsBehindTheTypedText) {
     REQUIRE_TOOL("tmux");
-    TempDir dir;
-    TmuxSession terminal(dir.path, program);
-    ASSERT_TRUE(terminal.waitForText("Startjahr"));
-    terminal.type("19");
-    ASSERT_TRUE(terminal.waitForText("2099) 19"));
-    terminal.press("C-c");
-    ASSERT_TRUE(terminal.waitForText(keyPrompt));
-    terminal.waitUntilQuiet();
-    std::vector<std::string> rows = terminal.rows();
-    ASSERT_GE(rows.size(), 6u);
-    EXPECT_EQ(rows[4], "    Startjahr (zwischen 1900 und 2099) 19*Unterbrochen*");
-    EXPECT_EQ(rows[5], keyPrompt);
-    EXPECT_EQ(terminal.waitForExit(std::chrono::milliseconds(500)), std::nullopt) << "did not wait for a key";
-    terminal.press("C-c");  // any key will do, Ctrl-C too
-    EXPECT_EQ(terminal.waitForExit(), 130);
-    EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
-    EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
+    // Any key ends the wait that follows: Ctrl-C again, or a key sent as an escape sequence.
+    for (const char* anyKey : {"C-c", "Left"}) {
+        SCOPED_TRACE(anyKey);
+        TempDir dir;
+        TmuxSession terminal(dir.path, program);
+        ASSERT_TRUE(terminal.waitForText("Startjahr"));
+        terminal.type("19");
+        ASSERT_TRUE(terminal.waitForText("2099) 19"));
+        // The interruption stands behind the typed text, wherever the edit position is.
+        terminal.press("Home");
+        terminal.waitUntilQuiet();
+        terminal.press("C-c");
+        ASSERT_TRUE(terminal.waitForText(keyPrompt));
+        terminal.waitUntilQuiet();
+        std::vector<std::string> rows = terminal.rows();
+        ASSERT_GE(rows.size(), 6u);
+        EXPECT_EQ(rows[4], "    Startjahr (zwischen 1900 und 2099) 19*Unterbrochen*");
+        EXPECT_EQ(rows[5], keyPrompt);
+        EXPECT_EQ(terminal.waitForExit(std::chrono::milliseconds(500)), std::nullopt) << "did not wait for a key";
+        terminal.press(anyKey);
+        EXPECT_EQ(terminal.waitForExit(), 130);
+        EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
+        EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
+    }
 }
 
 TEST(FailureEndToEnd, SigtermDuringTheDialogRestoresTheTerminalAndEnds143) {
@@ -605,7 +635,8 @@ TEST(FailureEndToEnd, SigtermDuringTheDialogRestoresTheTerminalAndEnds143) {
     terminal.type("19");
     ASSERT_TRUE(terminal.waitForText("2099) 19"));
     ASSERT_EQ(kill(pidFrom(dir), SIGTERM), 0);
-    EXPECT_EQ(terminal.waitForExit(), 143);
+    // The signal ends the wait for the next key at once.
+    EXPECT_EQ(terminal.waitForExit(std::chrono::seconds(5)), 143);
     EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
     EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
 }
@@ -752,15 +783,4 @@ TEST(FailureEndToEnd, No87IsEchoedFirstUnlessBlank) {
         std::string expected = c.firstLine ? std::string(c.firstLine) + "\n" + dialogStart : dialogStart;
         EXPECT_EQ(run.output.substr(0, expected.size()), expected);
     }
-}
-
-TEST(FailureEndToEnd, NormalEndPrintsNothingAfterTheInstructionsAndExits0) {
-    REQUIRE_TOOL("tmux");
-    TempDir dir;
-    TmuxSession terminal(dir.path, program);
-    typeYears(terminal, "2024", "2024");
-    EXPECT_EQ(terminal.waitForExit(), 0);
-    EXPECT_EQ(rowContaining(terminal.rows(), keyPrompt), -1);
-    EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
-    EXPECT_EQ(readFile(dir.file("OSTERN.ADB")).size(), 375u);
 }

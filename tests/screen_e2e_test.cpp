@@ -138,6 +138,7 @@ protected:
     std::unique_ptr<TmuxSession> session;
 };
 
+// A normal end: nothing after the instructions (no key prompt), status 0, the file written.
 TEST_F(ScreenInTerminal, OneYearLeavesTheListingBelowTheDialog) {
     run("2024", "2024");
     Rows expected = finalScreen(allRows("2024", "2024", {year2024}), 25);
@@ -145,6 +146,7 @@ TEST_F(ScreenInTerminal, OneYearLeavesTheListingBelowTheDialog) {
     ASSERT_EQ(expected[22], "") << "row 23 is the last empty line";
     expectScreen(expected);
     expectTerminalGivenBack();
+    EXPECT_EQ(readFile(dir.file("OSTERN.ADB")).size(), 375u);
 }
 
 TEST_F(ScreenInTerminal, TwoYearsScrollTheDialogAway) {
@@ -195,6 +197,7 @@ std::string utf8Lines(const Rows& rows) {
     return text;
 }
 
+// Every holiday listed as it is computed, among the rows of the screen.
 TEST(ScreenTranscript, ARedirectedRunReadsLikeTheScreen) {
     TempDir dir;
     RunResult result = runShell(dir.path, "LC_ALL=C.UTF-8 TERM=xterm " + shellQuote(zeblorinBinary), "2024\n2024\n");
@@ -212,19 +215,54 @@ TEST(ScreenTranscript, ALongRunKeepsEveryRowInOrder) {
     EXPECT_EQ(result.output, utf8Lines(allRows("2024", "2025", {year2024, year2025})));
 }
 
-TEST_F(ScreenInTerminal, ADumbTerminalGetsPlainLines) {
+// A dumb terminal gets the plain transcript; its own line editing and echo serve the
+// entry, so what is typed shows at once and Backspace works as there.
+TEST_F(ScreenInTerminal, ADumbTerminalGetsPlainLinesAndEditsTheEntryItself) {
     if (std::system("script --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "script(1) is not installed";
-    // script(1) records every byte the program sends to its terminal.
-    std::string log = dir.file("typescript");
-    run("2024", "2024", 80, 25,
-        "TERM=dumb script -qfec " + shellQuote(shellQuote(zeblorinBinary)) + " " + shellQuote(log));
-    std::string bytes = readFile(log);
+    // script(1) records every byte the program sends to its terminal; the settings of
+    // that terminal are noted before and after the program.
+    const std::string log = dir.file("typescript");
+    const std::string inner = "stty -g > before; " + shellQuote(zeblorinBinary) + "; s=$?; stty -g > after; exit $s";
+    session =
+        std::make_unique<TmuxSession>(dir.path, "TERM=dumb script -qfec " + shellQuote(inner) + " " + shellQuote(log));
+    ASSERT_TRUE(session->waitForText("Startjahr"));
+    session->type("20244");
+    session->press("BSpace");
+    session->waitUntilQuiet();
+    EXPECT_EQ(session->rows()[4], entryRow(startPrompt, "2024"));
+    session->press("Enter");
+    ASSERT_TRUE(session->waitForText("Endjahr"));
+    session->type("2024");
+    session->press("Enter");
+    ASSERT_EQ(session->waitForExit(), 0);
+    session->waitUntilQuiet();
+    const Rows rows = session->rows();
+    EXPECT_EQ(rows[5], entryRow(endPrompt, "2024"));
+    EXPECT_EQ(rows[6], "");
+    EXPECT_EQ(rows[7], banner);
+    EXPECT_EQ(rows[9], year2024[0]);
+    ASSERT_NE(readFile(dir.file("before")), "");
+    EXPECT_EQ(readFile(dir.file("after")), readFile(dir.file("before")));
+    EXPECT_EQ(session->settingsAfter(), session->settingsBefore());
+    EXPECT_EQ(readFile(dir.file("OSTERN.ADB")).size(), 375u);
+
+    const std::string bytes = readFile(log);
     EXPECT_EQ(bytes.find('\x1b'), std::string::npos) << bytes;
     EXPECT_EQ(bytes.find('\a'), std::string::npos);
-    // On a terminal each line ends with CR LF, so the lines do not run into one another.
-    std::string lines;
-    for (const std::string& row : allRows("2024", "2024", {year2024})) lines += row + "\r\n";
-    EXPECT_NE(bytes.find(lines), std::string::npos) << bytes;
+    // On a terminal each line ends with CR LF, so the lines do not run into one
+    // another. The start year's row holds the terminal's echo of the correction.
+    const Rows written = allRows("2024", "2024", {year2024});
+    std::string upToEntry, fromLineEnd = "\r\n";
+    for (size_t i = 0; i < 4; ++i) upToEntry += written[i] + "\r\n";
+    upToEntry += "    " + startPrompt;
+    for (size_t i = 5; i < written.size(); ++i) fromLineEnd += written[i] + "\r\n";
+    const size_t entry = bytes.find(upToEntry);
+    ASSERT_NE(entry, std::string::npos) << bytes;
+    const size_t lineEnd = bytes.find(fromLineEnd, entry + upToEntry.size());
+    ASSERT_NE(lineEnd, std::string::npos) << bytes;
+    EXPECT_EQ(bytes.substr(entry + upToEntry.size(), lineEnd - entry - upToEntry.size()).find_first_of("\r\n"),
+              std::string::npos)
+        << bytes;
 }
 
 }  // namespace
