@@ -63,10 +63,10 @@ std::string_view no87Echo(std::string_view entry) {
 
 void runStartUpChecks() {
     // A release text that names no number (an odd system) does not stop the run.
-    std::optional<SystemVersion> version = parseSystemVersion(systemRelease());
-    if (version && version->major < 2) std::exit(exitFailure);
+    const StartUpVerdict verdict = startUpVerdict(parseSystemVersion(systemRelease()));
+    if (verdict == StartUpVerdict::endSilently) std::exit(exitFailure);
     echoNo87();
-    if (version && versionBelow(*version, 2, 10)) endWithStartUpReport(versionTooOldText);
+    if (verdict == StartUpVerdict::versionReport) endWithStartUpReport(versionTooOldText);
     if (!memoryAvailable(workingMemoryBytes)) endWithStartUpReport(memoryTooSmallText);
     std::set_new_handler(onMemoryExhausted);
     // The handlers come first, so that a signal can never catch the terminal in
