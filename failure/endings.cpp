@@ -90,8 +90,8 @@ enum class KeyPrompt { skipped, shown };
         writeDirect(keyPromptText);
         waitForAnyKey();
         writeDirect("\r\n");
+        if (pendingSignal != 0) exitStatus = exitSignalBase + pendingSignal;
     }
-    if (pendingSignal != 0) exitStatus = exitSignalBase + pendingSignal;
     restoreConsole();
     std::exit(exitStatus);
 }
