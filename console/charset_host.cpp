@@ -17,6 +17,14 @@ bool hasLocaleForm[256];  // false where the locale's set has no form ("?" shown
 
 bool isControlByte(int byte) { return byte < 0x20 || byte == 0x7F; }
 bool utf8Locale = true;
+// Whether every printable ASCII byte is its own form, so that such text is copied whole.
+bool asciiAsItself = true;
+
+void noteAsciiAsItself() {
+    asciiAsItself = true;
+    for (int byte = 0x20; byte < 0x7F; ++byte)
+        if (localeForms[byte].size() != 1 || localeForms[byte][0] != static_cast<char>(byte)) asciiAsItself = false;
+}
 
 // Until the locale is known: ASCII as itself, the rest as "?".
 void fillPlainForms() {
@@ -47,6 +55,7 @@ void startCharacterSet() {
     if (codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII") codeset = "UTF-8";
     utf8Locale = codeset == "UTF-8" || codeset == "utf8";
     fillPlainForms();
+    noteAsciiAsItself();
     iconv_t converter = iconv_open(codeset.c_str(), "IBM437");
     // iconv names its failure with the pointer value -1.
     const auto failed = reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
@@ -69,9 +78,28 @@ void startCharacterSet() {
         }
     }
     iconv_close(converter);
+    noteAsciiAsItself();
 }
 
 std::string_view localeFormOf(uint8_t cp437) { return localeForms[cp437]; }
+
+void appendLocaleForms(std::string_view text, std::string& out) {
+    if (asciiAsItself) {
+        bool plain = true;
+        for (char c : text) plain = plain && c >= 0x20 && c < 0x7F;
+        if (plain) {
+            out.append(text);
+            return;
+        }
+    }
+    for (char c : text) {
+        const std::string& form = localeForms[static_cast<uint8_t>(c)];
+        if (form.size() == 1)
+            out.push_back(form[0]);
+        else
+            out.append(form);
+    }
+}
 
 bool localeIsUtf8() { return utf8Locale; }
 

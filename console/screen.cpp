@@ -24,6 +24,18 @@ void Screen::put(uint8_t byte) {
     if (++column > screenColumns) lineEnd();
 }
 
+void Screen::write(std::string_view text) {
+    while (!text.empty()) {
+        // The part that fits into the cursor's row goes in as one piece.
+        const size_t room = static_cast<size_t>(screenColumns - column + 1);
+        const std::string_view piece = text.substr(0, room);
+        std::copy(piece.begin(), piece.end(), cells[static_cast<size_t>(row - 1)].begin() + (column - 1));
+        text.remove_prefix(piece.size());
+        column += static_cast<int>(piece.size());
+        if (column > screenColumns) lineEnd();
+    }
+}
+
 void Screen::lineEnd() {
     column = 1;
     lineFeed();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 inline constexpr int screenRows = 25;
 inline constexpr int screenColumns = 80;
@@ -24,6 +25,8 @@ struct Screen {
     // Replaces the cell at the cursor and advances; after column 80 the cursor goes
     // to column 1 of the next row, and below row 24 rows 1 to 24 scroll up.
     void put(uint8_t byte);
+    // put for each byte of `text`.
+    void write(std::string_view text);
     // Column 1 of the next row, scrolling below row 24.
     void lineEnd();
     // The next row, same column, scrolling below row 24.
