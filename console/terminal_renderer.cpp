@@ -1,13 +1,18 @@
 // The terminal is driven from a copy of what it shows: every update compares the
-// model with that copy and sends only the difference. Text is always placed with an
-// explicit cursor position, so nothing depends on how a terminal treats the column
-// after the last (pending wrap) or on how the tty translates a line feed.
+// model with the rows of that copy changed since the last update and sends only the
+// difference. The cursor is placed explicitly or moved by means whose effect is the
+// same everywhere (cells sent again, CR, CR LF above the bottom of the scroll region),
+// so nothing depends on how a terminal treats the column after the last (pending
+// wrap) or on whether the tty adds a CR to a line feed.
 //
 // Everything the program ever sends to a terminal, and why:
 //   ESC [ ? 25 l      hide the cursor: it shows only while a key is awaited
 //   ESC [ ? 25 h      show it again, for the key wait and at every ending
 //   ESC [ H ESC [ 2 J clear the screen (the cursor goes home first)
 //   ESC [ r ; c H     place the cursor before text or at the model's cursor
+//   ESC [ r H         the same in column 1
+//   CR, CR LF         to column 1 of the cursor's row or of the next row, above row 24
+//   cells shown       sent again to go a few columns right, where that is shorter
 //   ESC [ 1 ; 2 4 r   a scroll region of rows 1 to 24, so that row 25 never scrolls;
 //                     set on the first scroll only (it homes the cursor)
 //   LF at row 24      scroll rows 1 to 24 up by one, as the model did
