@@ -26,7 +26,7 @@ void putByte(uint8_t byte) {
 // A row's part at a time: within a row the transcript writes the bytes side by side.
 void putText(std::string_view text) {
     while (!text.empty()) {
-        const std::string_view piece = text.substr(0, static_cast<size_t>(screenColumns - screen.column + 1));
+        const std::string_view piece = text.substr(0, static_cast<size_t>(screenColumns - screen.column) + 1);
         if (outputMode == OutputMode::transcript)
             transcript.putRow(screen, screen.row, screen.column, piece, consoleOutputBuffer());
         screen.write(piece);

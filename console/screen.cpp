@@ -34,7 +34,7 @@ void Screen::set(int atRow, int atColumn, uint8_t byte) {
 void Screen::write(std::string_view text) {
     while (!text.empty()) {
         // The part that fits into the cursor's row goes in as one piece.
-        const size_t room = static_cast<size_t>(screenColumns - column + 1);
+        const size_t room = static_cast<size_t>(screenColumns - column) + 1;
         const std::string_view piece = text.substr(0, room);
         std::copy(piece.begin(), piece.end(), cells[static_cast<size_t>(row - 1)].begin() + (column - 1));
         if (!piece.empty()) rowChangedAt[static_cast<size_t>(row - 1)] = ++changeCount;

@@ -126,7 +126,7 @@ void TerminalRenderer::drawSpan(const Screen& screen, int row, int onRow, int fi
     moveCursor(onRow, first, out);
     const auto& from = screen.cells[static_cast<size_t>(row - 1)];
     auto& to = shown.cells[static_cast<size_t>(onRow - 1)];
-    const auto count = static_cast<size_t>(last - first + 1);
+    const auto count = static_cast<size_t>(last - first) + 1;
     appendLocaleForms(std::string_view(reinterpret_cast<const char*>(from.data()) + (first - 1), count), out);
     std::memcpy(to.data() + (first - 1), from.data() + (first - 1), count);
     // After the last column the terminal waits to wrap; its cursor is not known.
