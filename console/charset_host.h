@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The character set. Inside the program text is code page 437; outside it is the
@@ -12,6 +13,8 @@ void startCharacterSet();
 bool localeIsUtf8();
 // The locale's bytes for one code page 437 byte.
 std::string_view localeFormOf(uint8_t cp437);
+// Appends the locale's bytes for each code page 437 byte of `text`.
+void appendLocaleForms(std::string_view text, std::string& out);
 // The code page 437 byte whose locale form is exactly `bytes`, or -1. Sets
 // *isPrefix when `bytes` begins a longer locale form (read more bytes).
 int cp437FromLocale(std::string_view bytes, bool* isPrefix);

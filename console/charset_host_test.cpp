@@ -1,8 +1,10 @@
 #include "console/charset_host.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -36,6 +38,35 @@ TEST_F(CharacterSetTest, LocaleBytesBackToCodePage437) {
     EXPECT_EQ(cp437FromLocale("?", &isPrefix), '?') << "not one of the bytes without a form";
     EXPECT_EQ(cp437FromLocale("\xE2\x82\xAC", &isPrefix), -1) << "the euro sign has no code page 437 byte";
     EXPECT_FALSE(isPrefix);
+}
+
+// What the converter of the C library makes of one code page 437 byte in UTF-8; the
+// control bytes show as blanks.
+std::string formByConverter(int byte) {
+    if (byte < 0x20 || byte == 0x7F) return " ";
+    iconv_t converter = iconv_open("UTF-8", "IBM437");
+    EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1));  // NOLINT(performance-no-int-to-ptr)
+    char in[1] = {static_cast<char>(byte)};
+    char out[16];
+    char* inPointer = in;
+    char* outPointer = out;
+    size_t inLeft = 1;
+    size_t outLeft = sizeof out;
+    const bool converted = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<size_t>(-1);
+    iconv_close(converter);
+    return converted ? std::string(out, static_cast<size_t>(outPointer - out)) : "?";
+}
+
+TEST(CharacterSet, BuiltInFormsEqualTheConverters) {
+    for (const char* locale : {"C.UTF-8", "C", "POSIX"}) {
+        setenv("LC_ALL", locale, 1);
+        startCharacterSet();
+        EXPECT_TRUE(localeIsUtf8()) << locale;
+        for (int byte = 0; byte < 256; ++byte)
+            EXPECT_EQ(localeFormOf(static_cast<uint8_t>(byte)), formByConverter(byte)) << locale << " byte " << byte;
+    }
+    setenv("LC_ALL", "C.UTF-8", 1);
+    startCharacterSet();
 }
 
 TEST(CharacterSet, PlainCLocaleGetsUtf8) {

@@ -23,8 +23,15 @@ void putByte(uint8_t byte) {
 }
 
 // Text through the screen model and into the transcript.
+// A row's part at a time: within a row the transcript writes the bytes side by side.
 void putText(std::string_view text) {
-    for (char c : text) putByte(static_cast<uint8_t>(c));
+    while (!text.empty()) {
+        const std::string_view piece = text.substr(0, static_cast<size_t>(screenColumns - screen.column) + 1);
+        if (outputMode == OutputMode::transcript)
+            transcript.putRow(screen, screen.row, screen.column, piece, consoleOutputBuffer());
+        screen.write(piece);
+        text.remove_prefix(piece.size());
+    }
 }
 
 void putLineEnd() { screen.lineEnd(); }

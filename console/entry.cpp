@@ -58,7 +58,7 @@ void drawEntry(Screen& screen, EntryView& view, const LineEditor& editor) {
         Cell cell = cellOf(screen, view, i);
         if (cell.row < 1 || cell.row > scrollingRows) continue;
         uint8_t byte = i < text.size() ? static_cast<uint8_t>(text[i]) : uint8_t{' '};
-        screen.cells[static_cast<size_t>(cell.row - 1)][static_cast<size_t>(cell.column - 1)] = byte;
+        screen.set(cell.row, cell.column, byte);
     }
     view.drawnLength = text.size();
     Cell cursor = cellOf(screen, view, editor.position);

@@ -26,6 +26,11 @@ bool outputBroken = false;
 using Clock = std::chrono::steady_clock;
 constexpr auto progressInterval = std::chrono::milliseconds(250);
 Clock::time_point lastFlush = Clock::now();
+// The clock is read only every few operations: a listing line is five of them, and
+// the file goes out a block for about every ten lines, so a slow disk still lets the
+// listing out within a fraction of one block's write after the quarter of a second.
+constexpr int operationsPerClockRead = 8;
+int operationsUntilClockRead = operationsPerClockRead;
 
 }  // namespace
 
@@ -37,7 +42,13 @@ bool consoleOutputBroken() { return outputBroken; }
 // up by a slow disk still shows how far it has come, while a fast one leaves in a
 // few large writes.
 void flushOutputIfFull() {
-    if (buffer.size() >= bufferSize || (!buffer.empty() && Clock::now() - lastFlush >= progressInterval)) flushOutput();
+    if (buffer.size() >= bufferSize) {
+        flushOutput();
+        return;
+    }
+    if (buffer.empty() || --operationsUntilClockRead > 0) return;
+    operationsUntilClockRead = operationsPerClockRead;
+    if (Clock::now() - lastFlush >= progressInterval) flushOutput();
 }
 
 void flushOutput() {

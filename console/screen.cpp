@@ -10,6 +10,7 @@ void Screen::clear() {
     column = 1;
     ++clearCount;
     scrollCountAtClear = scrollCount;
+    rowChangedAt.fill(++changeCount);
 }
 
 void Screen::moveTo(int toRow, int toColumn) {
@@ -19,9 +20,28 @@ void Screen::moveTo(int toRow, int toColumn) {
 
 void Screen::put(uint8_t byte) {
     cells[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] = byte;
+    rowChangedAt[static_cast<size_t>(row - 1)] = ++changeCount;
     // The cursor wraps at once, as the console this program was made for does:
     // after column 80 it stands in column 1 of the next row, which may scroll.
     if (++column > screenColumns) lineEnd();
+}
+
+void Screen::set(int atRow, int atColumn, uint8_t byte) {
+    cells[static_cast<size_t>(atRow - 1)][static_cast<size_t>(atColumn - 1)] = byte;
+    rowChangedAt[static_cast<size_t>(atRow - 1)] = ++changeCount;
+}
+
+void Screen::write(std::string_view text) {
+    while (!text.empty()) {
+        // The part that fits into the cursor's row goes in as one piece.
+        const size_t room = static_cast<size_t>(screenColumns - column) + 1;
+        const std::string_view piece = text.substr(0, room);
+        std::copy(piece.begin(), piece.end(), cells[static_cast<size_t>(row - 1)].begin() + (column - 1));
+        if (!piece.empty()) rowChangedAt[static_cast<size_t>(row - 1)] = ++changeCount;
+        text.remove_prefix(piece.size());
+        column += static_cast<int>(piece.size());
+        if (column > screenColumns) lineEnd();
+    }
 }
 
 void Screen::lineEnd() {
@@ -42,6 +62,8 @@ void Screen::carriageReturn() { column = 1; }
 void Screen::scrollUp() {
     std::copy(cells.begin() + 1, cells.begin() + scrollingRows, cells.begin());
     cells[scrollingRows - 1].fill(' ');
+    std::copy(rowChangedAt.begin() + 1, rowChangedAt.begin() + scrollingRows, rowChangedAt.begin());
+    rowChangedAt[scrollingRows - 1] = ++changeCount;
     ++scrollCount;
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 inline constexpr int screenRows = 25;
 inline constexpr int screenColumns = 80;
@@ -15,6 +16,11 @@ struct Screen {
     long scrollCount = 0;         // rows 1 to 24 scrolled up since the start
     long clearCount = 0;          // clear() calls since the start, the constructor's included
     long scrollCountAtClear = 0;  // scrollCount at the last clear()
+    // A count of the changes to the cells, and for each row the count at its last
+    // change; a scroll moves the rows' counts with the rows. Whoever follows the screen
+    // looks again only at the rows changed since the count it saw last.
+    long changeCount = 0;
+    std::array<long, screenRows> rowChangedAt{};
 
     Screen();
     // All cells blank, cursor to row 1, column 1.
@@ -24,6 +30,10 @@ struct Screen {
     // Replaces the cell at the cursor and advances; after column 80 the cursor goes
     // to column 1 of the next row, and below row 24 rows 1 to 24 scroll up.
     void put(uint8_t byte);
+    // Replaces the cell at (atRow, atColumn); the cursor stays.
+    void set(int atRow, int atColumn, uint8_t byte);
+    // put for each byte of `text`.
+    void write(std::string_view text);
     // Column 1 of the next row, scrolling below row 24.
     void lineEnd();
     // The next row, same column, scrolling below row 24.

@@ -78,3 +78,32 @@ TEST(Screen, OperationsGiveRowsAndCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text written in one piece lands exactly as written byte by byte, across the wrap
+// after column 80 and the scroll below row 24.
+TEST(Screen, WriteEqualsPutByByte) {
+    const struct {
+        int row;
+        int column;
+        std::string text;
+    } cases[] = {
+        {3, 5, "Karfreitag"}, {3, 75, "across the wrap"}, {24, 70, std::string(200, 'y')}, {25, 79, "row 25 stays"},
+        {1, 1, ""},
+    };
+    for (const auto& c : cases) {
+        Screen byByte;
+        Screen whole;
+        byByte.moveTo(c.row, c.column);
+        whole.moveTo(c.row, c.column);
+        for (char ch : c.text) byByte.put(static_cast<uint8_t>(ch));
+        whole.write(c.text);
+        EXPECT_EQ(whole.cells, byByte.cells) << c.text;
+        EXPECT_EQ(whole.row, byByte.row) << c.text;
+        EXPECT_EQ(whole.column, byByte.column) << c.text;
+        EXPECT_EQ(whole.scrollCount, byByte.scrollCount) << c.text;
+    }
+}
+
+}  // namespace

@@ -1,13 +1,18 @@
 // The terminal is driven from a copy of what it shows: every update compares the
-// model with that copy and sends only the difference. Text is always placed with an
-// explicit cursor position, so nothing depends on how a terminal treats the column
-// after the last (pending wrap) or on how the tty translates a line feed.
+// model with the rows of that copy changed since the last update and sends only the
+// difference. The cursor is placed explicitly or moved by means whose effect is the
+// same everywhere (cells sent again, CR, CR LF above the bottom of the scroll region),
+// so nothing depends on how a terminal treats the column after the last (pending
+// wrap) or on whether the tty adds a CR to a line feed.
 //
 // Everything the program ever sends to a terminal, and why:
 //   ESC [ ? 25 l      hide the cursor: it shows only while a key is awaited
 //   ESC [ ? 25 h      show it again, for the key wait and at every ending
 //   ESC [ H ESC [ 2 J clear the screen (the cursor goes home first)
 //   ESC [ r ; c H     place the cursor before text or at the model's cursor
+//   ESC [ r H         the same in column 1
+//   CR, CR LF         to column 1 of the cursor's row or of the next row, above row 24
+//   cells shown       sent again to go a few columns right, where that is shorter
 //   ESC [ 1 ; 2 4 r   a scroll region of rows 1 to 24, so that row 25 never scrolls;
 //                     set on the first scroll only (it homes the cursor)
 //   LF at row 24      scroll rows 1 to 24 up by one, as the model did
@@ -16,39 +21,125 @@
 //   text              the cells, each in the locale's characters
 #include "console/terminal_renderer.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "console/charset_host.h"
 
 namespace {
 
-void appendNumber(int value, std::string& out) { out += std::to_string(value); }
+// The shortest way to write a number: its digits.
+void appendNumber(int value, std::string& out) {
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (count > 0) out += digits[--count];
+}
+
+using Row = std::array<uint8_t, screenColumns>;
+
+// The first and the last column (1-based) where two rows differ; first is 0 where
+// they are equal. Eight cells are compared at a time.
+int firstDifference(const Row& a, const Row& b) {
+    for (size_t at = 0; at < a.size(); at += 8) {
+        uint64_t wordA = 0;
+        uint64_t wordB = 0;
+        std::memcpy(&wordA, a.data() + at, 8);
+        std::memcpy(&wordB, b.data() + at, 8);
+        if (wordA == wordB) continue;
+        size_t column = at;
+        while (a[column] == b[column]) ++column;
+        return static_cast<int>(column) + 1;
+    }
+    return 0;
+}
+
+int lastDifference(const Row& a, const Row& b) {
+    for (size_t at = a.size(); at > 0; at -= 8) {
+        uint64_t wordA = 0;
+        uint64_t wordB = 0;
+        std::memcpy(&wordA, a.data() + at - 8, 8);
+        std::memcpy(&wordB, b.data() + at - 8, 8);
+        if (wordA == wordB) continue;
+        size_t column = at - 1;
+        while (a[column] == b[column]) --column;
+        return static_cast<int>(column) + 1;
+    }
+    return 0;
+}
+
+static_assert(screenColumns % 8 == 0, "rows are compared eight cells at a time");
 
 }  // namespace
 
 void TerminalRenderer::moveCursor(int row, int column, std::string& out) {
     if (row == cursorRow && column == cursorColumn) return;
+    // A cursor position costs "ESC[", the row, ";" and the column, "H"; column 1 needs
+    // no column. Often shorter: going on by sending again the cells the terminal already
+    // shows, from the cursor or, after CR (and LF to go one row down), from column 1.
+    const size_t positionLength = 3 + (row >= 10 ? 2 : 1) + (column == 1 ? 0 : 1 + (column >= 10 ? 2 : 1));
+    int resendFrom = 0;
+    std::string_view lead;
+    if (row == cursorRow && cursorColumn > 0 && column > cursorColumn) {
+        resendFrom = cursorColumn;
+    } else if (row == cursorRow) {
+        lead = "\r";
+        resendFrom = 1;
+    } else if (cursorRow > 0 && row == cursorRow + 1 && row <= scrollingRows) {
+        // Below the cursor, still inside the scroll region (or the whole screen while
+        // no region is set), a line feed only goes down; the tty may add a CR to it.
+        lead = "\r\n";
+        resendFrom = 1;
+    }
+    if (resendFrom > 0) {
+        const auto& shownRow = shown.cells[static_cast<size_t>(row - 1)];
+        size_t length = lead.size();
+        for (int at = resendFrom; at < column && length < positionLength; ++at)
+            length += localeFormOf(shownRow[static_cast<size_t>(at - 1)]).size();
+        if (length < positionLength) {
+            out += lead;
+            appendLocaleForms(std::string_view(reinterpret_cast<const char*>(shownRow.data()) + (resendFrom - 1),
+                                               static_cast<size_t>(column - resendFrom)),
+                              out);
+            cursorRow = row;
+            cursorColumn = column;
+            return;
+        }
+    }
     out += "\x1b[";
     appendNumber(row, out);
-    out += ';';
-    appendNumber(column, out);
+    if (column != 1) {
+        out += ';';
+        appendNumber(column, out);
+    }
     out += 'H';
     cursorRow = row;
     cursorColumn = column;
 }
 
-void TerminalRenderer::drawSpan(const Screen& screen, int row, int first, int last, std::string& out) {
-    moveCursor(row, first, out);
-    auto& from = screen.cells[static_cast<size_t>(row - 1)];
-    auto& to = shown.cells[static_cast<size_t>(row - 1)];
-    for (int column = first; column <= last; ++column) {
-        uint8_t byte = from[static_cast<size_t>(column - 1)];
-        out += localeFormOf(byte);
-        to[static_cast<size_t>(column - 1)] = byte;
-    }
+void TerminalRenderer::drawSpan(const Screen& screen, int row, int onRow, int first, int last, std::string& out) {
+    moveCursor(onRow, first, out);
+    const auto& from = screen.cells[static_cast<size_t>(row - 1)];
+    auto& to = shown.cells[static_cast<size_t>(onRow - 1)];
+    const auto count = static_cast<size_t>(last - first) + 1;
+    appendLocaleForms(std::string_view(reinterpret_cast<const char*>(from.data()) + (first - 1), count), out);
+    std::memcpy(to.data() + (first - 1), from.data() + (first - 1), count);
     // After the last column the terminal waits to wrap; its cursor is not known.
     cursorColumn = last < screenColumns ? last + 1 : 0;
     if (cursorColumn == 0) cursorRow = 0;
+}
+
+void TerminalRenderer::drawChanges(const Screen& screen, int row, int onRow, std::string& out) {
+    const auto& from = screen.cells[static_cast<size_t>(row - 1)];
+    const auto& to = shown.cells[static_cast<size_t>(onRow - 1)];
+    const int first = firstDifference(from, to);
+    if (first == 0) return;
+    drawSpan(screen, row, onRow, first, lastDifference(from, to), out);
 }
 
 void TerminalRenderer::present(const Screen& screen, std::string& out) {
@@ -57,6 +148,8 @@ void TerminalRenderer::present(const Screen& screen, std::string& out) {
         out += "\x1b[?25l";
         cursorVisible = false;
     }
+    // Rows changed after this count are compared with the terminal; 0 compares them all.
+    long since = seenChanges;
     if (screen.clearCount != shownClears) {
         out += "\x1b[H\x1b[2J";
         shown.clear();
@@ -64,11 +157,13 @@ void TerminalRenderer::present(const Screen& screen, std::string& out) {
         shownScrolls = screen.scrollCount;
         cursorRow = 1;
         cursorColumn = 1;
+        since = 0;
     }
-    long scrolls = screen.scrollCount - shownScrolls;
+    const long scrolls = screen.scrollCount - shownScrolls;
     shownScrolls = screen.scrollCount;
     // A few scrolls are replayed on the terminal; beyond a full window nothing of the
     // old rows survives, and rewriting the changed rows is as short.
+    if (scrolls >= scrollingRows) since = 0;
     if (scrolls > 0 && scrolls < scrollingRows) {
         if (!scrollRegionSet) {
             // Setting the region homes the cursor.
@@ -77,7 +172,13 @@ void TerminalRenderer::present(const Screen& screen, std::string& out) {
             cursorRow = 1;
             cursorColumn = 1;
         }
-        moveCursor(scrollingRows, 1, out);
+        // What was written before the scroll is drawn where it stood then: the line
+        // just finished on row 24 goes out from where the cursor already is.
+        const int shift = static_cast<int>(scrolls);
+        for (int row = 1; row + shift <= scrollingRows; ++row)
+            if (screen.rowChangedAt[static_cast<size_t>(row - 1)] > since) drawChanges(screen, row, row + shift, out);
+        // A line feed scrolls from any column of row 24.
+        if (cursorRow != scrollingRows) moveCursor(scrollingRows, 1, out);
         for (long i = 0; i < scrolls; ++i) {
             out += '\n';
             shown.scrollUp();
@@ -85,16 +186,10 @@ void TerminalRenderer::present(const Screen& screen, std::string& out) {
         // The tty may or may not add a carriage return to the line feed.
         cursorColumn = 0;
     }
-    for (int row = 1; row <= screenRows; ++row) {
-        auto& from = screen.cells[static_cast<size_t>(row - 1)];
-        auto& to = shown.cells[static_cast<size_t>(row - 1)];
-        if (std::memcmp(from.data(), to.data(), from.size()) == 0) continue;
-        int first = 1;
-        while (from[static_cast<size_t>(first - 1)] == to[static_cast<size_t>(first - 1)]) ++first;
-        int last = screenColumns;
-        while (from[static_cast<size_t>(last - 1)] == to[static_cast<size_t>(last - 1)]) --last;
-        drawSpan(screen, row, first, last, out);
-    }
+    if (screen.changeCount != since)
+        for (int row = 1; row <= screenRows; ++row)
+            if (screen.rowChangedAt[static_cast<size_t>(row - 1)] > since) drawChanges(screen, row, row, out);
+    seenChanges = screen.changeCount;
     moveCursor(screen.row, screen.column, out);
 }
 

@@ -14,6 +14,7 @@ struct TerminalRenderer {
     int cursorColumn = 0;
     bool cursorVisible = true;  // a terminal starts with its cursor shown
     bool scrollRegionSet = false;
+    long seenChanges = 0;  // the model's changeCount last drawn; 0 compares every row
 
     // Brings the terminal up to the model: scrolls, changed cells, cursor.
     void present(const Screen& screen, std::string& out);
@@ -24,5 +25,7 @@ struct TerminalRenderer {
 
 private:
     void moveCursor(int row, int column, std::string& out);
-    void drawSpan(const Screen& screen, int row, int first, int last, std::string& out);
+    void drawSpan(const Screen& screen, int row, int onRow, int first, int last, std::string& out);
+    // Draws what differs between the model's row and the terminal's row `onRow`.
+    void drawChanges(const Screen& screen, int row, int onRow, std::string& out);
 };

@@ -86,6 +86,32 @@ TEST_F(TerminalRendererTest, AListingScrollsRatherThanRedrawing) {
     EXPECT_EQ(terminal.bottom, 24);
 }
 
+TEST_F(TerminalRendererTest, AListedLineCostsLittleMoreThanItsText) {
+    // The program updates the terminal after every field, as the listing writes it;
+    // going on by the cells already shown, CR and LF beats a cursor position each time.
+    for (bool lineFeedReturns : {false, true}) {
+        Screen lines;
+        TerminalRenderer lineRenderer;
+        Vt100Model lineTerminal;
+        lineTerminal.lineFeedReturns = lineFeedReturns;
+        std::string out;
+        lineRenderer.present(lines, out);
+        const size_t start = out.size();
+        for (int line = 0; line < 100; ++line) {
+            for (const char* field : {"    ", "29.", " 3.", " 2024 ", "Karfreitag"}) {
+                for (const char* c = field; *c; ++c) lines.put(static_cast<uint8_t>(*c));
+                lineRenderer.present(lines, out);
+            }
+            lines.lineEnd();
+            lineRenderer.present(lines, out);
+        }
+        ASSERT_TRUE(lineTerminal.feed(out)) << lineTerminal.fault;
+        expectShows(lineTerminal, lines);
+        // 26 characters a line, a few more for the skipped blanks and the line end.
+        EXPECT_LE(out.size() - start, 100u * 32u) << "line feed returns: " << lineFeedReturns;
+    }
+}
+
 TEST_F(TerminalRendererTest, MoreScrollsThanRowsAtOnce) {
     for (int line = 0; line < 24; ++line) {
         write("row " + std::to_string(line));

@@ -23,7 +23,7 @@ void Transcript::follow(const Screen& screen) {
 
 void Transcript::endLines(int count, std::string& out) const { out.append(static_cast<size_t>(count), '\n'); }
 
-void Transcript::put(const Screen& screen, int atRow, int atColumn, uint8_t byte, std::string& out) {
+void Transcript::placeAndPut(const Screen& screen, int atRow, int atColumn, uint8_t byte, std::string& out) {
     follow(screen);
     if (lineBreakPending) {
         endLines(1, out);
@@ -39,8 +39,15 @@ void Transcript::put(const Screen& screen, int atRow, int atColumn, uint8_t byte
         column = 1;
     }
     out.append(static_cast<size_t>(atColumn - column), ' ');
-    out += localeFormOf(byte);
+    appendForm(byte, out);
     column = atColumn + 1;
+}
+
+void Transcript::putRow(const Screen& screen, int atRow, int atColumn, std::string_view text, std::string& out) {
+    if (text.empty()) return;
+    put(screen, atRow, atColumn, static_cast<uint8_t>(text[0]), out);
+    appendLocaleForms(text.substr(1), out);
+    column = atColumn + static_cast<int>(text.size());
 }
 
 void Transcript::mirror(const Screen& screen, int atRow, int atColumn, std::string_view text, std::string& out) {

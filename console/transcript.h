@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/charset_host.h"
 #include "console/screen.h"
 
 // The plain record of the screen for a file or a pipe: the rows in the order they
@@ -16,7 +17,19 @@ struct Transcript {
     long seenScrolls = 0;
 
     // One byte as the screen shows it at (atRow, atColumn).
-    void put(const Screen& screen, int atRow, int atColumn, uint8_t byte, std::string& out);
+    void put(const Screen& screen, int atRow, int atColumn, uint8_t byte, std::string& out) {
+        // Nearly every byte goes on the line being written, right behind the last one,
+        // on a screen that has neither been cleared nor scrolled since.
+        if (atRow == row && atColumn == column && !lineBreakPending && screen.clearCount == seenClears &&
+            screen.scrollCount == seenScrolls) {
+            appendForm(byte, out);
+            column = atColumn + 1;
+            return;
+        }
+        placeAndPut(screen, atRow, atColumn, byte, out);
+    }
+    // Bytes the screen shows side by side from (atRow, atColumn) on, all within that row.
+    void putRow(const Screen& screen, int atRow, int atColumn, std::string_view text, std::string& out);
     // Text placed from (atRow, atColumn) on, column 1 of the next row after column 80.
     void mirror(const Screen& screen, int atRow, int atColumn, std::string_view text, std::string& out);
     // Goes on from the screen's cursor without writing anything: the terminal itself
@@ -26,6 +39,14 @@ struct Transcript {
     void finish(const Screen& screen, std::string& out);
 
 private:
+    void placeAndPut(const Screen& screen, int atRow, int atColumn, uint8_t byte, std::string& out);
+    static void appendForm(uint8_t byte, std::string& out) {
+        const std::string_view form = localeFormOf(byte);
+        if (form.size() == 1)
+            out.push_back(form[0]);
+        else
+            out.append(form);
+    }
     void follow(const Screen& screen);
     void endLines(int count, std::string& out) const;
 };
