@@ -159,7 +159,30 @@ void flushConsole() {
     flushOutput();
 }
 
+namespace {
+
+bool rowIsBlank(int row) {
+    const auto& cells = screen.cells[static_cast<size_t>(row - 1)];
+    return std::all_of(cells.begin(), cells.end(), [](uint8_t cell) { return cell == ' '; });
+}
+
+// Whatever runs after the program (the shell's prompt) starts on a row of its own:
+// the cursor goes to column 1 of the row below the last one written from its row
+// on, unless it already stands at the start of an empty row with nothing below.
+void leaveOnFreshRow() {
+    int lastWritten = 0;
+    for (int row = screen.row; row <= scrollingRows; ++row) {
+        if (!rowIsBlank(row)) lastWritten = row;
+    }
+    int steps = lastWritten >= screen.row ? lastWritten - screen.row + 1 : 0;
+    if (steps == 0 && screen.column > 1) steps = 1;
+    for (int step = 0; step < steps; ++step) screen.lineEnd();
+}
+
+}  // namespace
+
 void restoreScreen() {
+    if (outputMode == OutputMode::terminal && windowFits) leaveOnFreshRow();
     if (outputMode == OutputMode::terminal && !windowFits)
         renderer.restoreAsLines(screen, consoleOutputBuffer());
     else if (outputMode == OutputMode::terminal)
