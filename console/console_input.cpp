@@ -133,6 +133,8 @@ std::string readEntry() {
     bool fromKeyboard = rawKeyboardIsOn();
     LineEditor editor;
     EntryView view = beginEntryView(screen);
+    // A line of input comes whole: what it has beyond the entry's room rings once.
+    bool rangForLine = false;
     if (!fromKeyboard) {
         // Whoever feeds the lines sees the question before the program waits for them.
         flushConsole();
@@ -146,7 +148,10 @@ std::string readEntry() {
             drawEntry(screen, view, editor);
             presentScreen();
             break;
-        case EditResult::bell: ringBell(); break;
+        case EditResult::bell:
+            if (fromKeyboard || !rangForLine) ringBell();
+            rangForLine = !fromKeyboard;
+            break;
         case EditResult::entered:
             finishEntry(screen, view, editor);
             mirrorEntry(screen, view, editor);

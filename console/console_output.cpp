@@ -113,7 +113,12 @@ void clearScreen() {
 }
 
 void ringBell() {
-    if (outputMode != OutputMode::terminal) return;
+    // BEL works on every terminal, a dumb one too; a file or a pipe gets none.
+    if (outputMode != OutputMode::terminal) {
+        if (standardOutputIsConsole()) consoleOutputBuffer() += '\a';
+        flushOutputIfFull();
+        return;
+    }
     presentScreen();
     consoleOutputBuffer() += '\a';
     flushOutputIfFull();
