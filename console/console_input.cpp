@@ -116,9 +116,7 @@ void readLineKeys() {
 // A terminal read line by line echoes the entry itself; where the transcript goes
 // to that same terminal it must not show it a second time. A transcript that goes
 // to a file or a pipe records the entry.
-bool terminalEchoesEntries() {
-    return !rawKeyboardIsOn() && standardInputIsConsole() && standardOutputIsConsole();
-}
+bool terminalEchoesEntries() { return !rawKeyboardIsOn() && standardInputIsConsole() && standardOutputIsConsole(); }
 
 // The start row as it is now: the entry itself may have scrolled the screen.
 void mirrorEntry(const Screen& screen, const EntryView& view, const LineEditor& editor) {

@@ -26,7 +26,9 @@ OutputMode outputMode = OutputMode::transcript;
 // The model uses rows 1 to 24; row 25 counts only once something stands in it.
 bool windowFits = true;
 WindowSize window;
-bool cursorWanted = false;  // a key is awaited: the cursor shows wherever the model is shown
+bool cursorWanted = false;
+bool screenGivenBack = false;  // the ending has begun to restore the terminal  // a key is awaited: the cursor shows
+                               // wherever the model is shown
 
 constexpr std::string_view tooSmallLines[] = {
     "Das Fenster ist zu klein.",
@@ -43,8 +45,8 @@ int rowsNeeded() {
 void measureWindow() {
     window = windowSize();
     // A terminal that tells no size is taken at its word of being one.
-    windowFits = window.rows == 0 || window.columns == 0 ||
-                 (window.rows >= rowsNeeded() && window.columns >= screenColumns);
+    windowFits =
+        window.rows == 0 || window.columns == 0 || (window.rows >= rowsNeeded() && window.columns >= screenColumns);
 }
 
 void putByte(uint8_t byte) {
@@ -83,8 +85,8 @@ void presentScreen() {
     if (!windowFits) {
         // Shown once; the renderer has forgotten the model meanwhile.
         if (renderer.shownClears != -1 || renderer.cursorVisible)
-            renderer.showNotice(tooSmallLines, static_cast<int>(std::size(tooSmallLines)), window.rows,
-                                window.columns, consoleOutputBuffer());
+            renderer.showNotice(tooSmallLines, static_cast<int>(std::size(tooSmallLines)), window.rows, window.columns,
+                                consoleOutputBuffer());
         return;
     }
     renderer.present(screen, consoleOutputBuffer());
@@ -187,6 +189,10 @@ void leaveOnFreshRow() {
 }  // namespace
 
 void restoreScreen() {
+    // A resize that came meanwhile is answered first; from here on the buffer holds
+    // the restore itself, which a repaint must not throw away.
+    answerTerminalSignals();
+    screenGivenBack = true;
     if (outputMode == OutputMode::terminal && windowFits) leaveOnFreshRow();
     if (outputMode == OutputMode::terminal && !windowFits)
         renderer.restoreAsLines(screen, consoleOutputBuffer());
@@ -218,7 +224,7 @@ void suspendRun() {
 
 void answerTerminalSignals() {
     static bool answering = false;
-    if (answering || (pendingResize == 0 && pendingSuspend == 0 && pendingContinue == 0)) return;
+    if (answering || screenGivenBack || (pendingResize == 0 && pendingSuspend == 0 && pendingContinue == 0)) return;
     answering = true;
     while (pendingResize != 0 || pendingSuspend != 0 || pendingContinue != 0) {
         if (pendingSuspend != 0) {

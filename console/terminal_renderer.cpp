@@ -142,8 +142,7 @@ void TerminalRenderer::release(const Screen& screen, bool placeCursor, std::stri
     *this = TerminalRenderer{};
 }
 
-void TerminalRenderer::showNotice(const std::string_view* lines, int count, int rows, int columns,
-                                  std::string& out) {
+void TerminalRenderer::showNotice(const std::string_view* lines, int count, int rows, int columns, std::string& out) {
     out += "\x1b[0m\x1b[r\x1b[?25l\x1b[H\x1b[2J";
     for (int line = 0; line < count && line < rows; ++line) {
         cursorRow = 0;

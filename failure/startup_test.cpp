@@ -26,9 +26,11 @@ TEST(StartUp, No87IsShownAsTextOnly) {
     };
     const Case cases[] = {
         {"Co-Prozessor aus", true, "Co-Prozessor aus"},
-        {"\x1b]0;Titel\x07x", true, "?]0;Titel?x"},  // a window title
+        {"\x1b]0;Titel\x07x", true, "?]0;Titel?x"},    // a window title
         {"\x1b[?1049h\x1b[8m", true, "?[?1049h?[8m"},  // alternate screen, concealed
-        {"\xc2\x9b" "2J\x7f\t", true, "??2J??"},     // a C1 CSI, DEL, tab
+        {"\xc2\x9b"
+         "2J\x7f\t",
+         true, "??2J??"},  // a C1 CSI, DEL, tab
         {"M\xc3\xbcller \xe2\x82\xac", true, "M\xc3\xbcller \xe2\x82\xac"},
         {"\xc3\x28\xe2\x82\xc0\x80\xed\xa0\x80", true, "?(???????"},  // broken, overlong, surrogate
         {"M\xfcller\x9b", false, "M\xfcller?"},
