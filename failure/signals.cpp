@@ -82,6 +82,6 @@ bool suspendIsAllowed() { return suspendAllowed; }
 // once the process is continued.
 void stopProcess() {
     setAction(SIGTSTP, SIG_DFL);
-    raise(SIGTSTP);
+    (void)raise(SIGTSTP);  // a refusal leaves the run going, as if continued at once
     setAction(SIGTSTP, noteSuspend);
 }
