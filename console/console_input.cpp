@@ -30,6 +30,7 @@ namespace {
 constexpr int keyPromptPause = 100;  // lets a key still being pressed come in before the flush
 constexpr int keyTailPause = 30;     // the rest of a key's sequence, flushed after the key
 constexpr uint8_t ctrlC = 3;
+constexpr uint8_t ctrlZ = 26;
 
 KeyDecoder decoder;
 std::deque<Key> keysAhead;  // decoded from the terminal (or the current line), not used yet
@@ -46,6 +47,7 @@ int nextEntryByte(int milliseconds) {
             return ctrlC;
         }
         checkPendingSignal();
+        answerTerminalSignals();
     }
 }
 
@@ -62,6 +64,13 @@ Key nextTypedKey() {
         }
         int byte = nextEntryByte(wait);
         if (byte == keyboardEnded) raiseRunTimeError(errorInputPastEnd);
+        // The raw keyboard makes the suspend key a byte; under a shell with job
+        // control it suspends the run as the terminal's own key would.
+        if (byte == ctrlZ && suspendIsAllowed() && decoder.state == KeyDecoder::State::idle) {
+            pendingSuspend = 1;
+            answerTerminalSignals();
+            continue;
+        }
         std::vector<Key> keys =
             byte == keyboardTimedOut ? feedTimeout(decoder) : feedKeyByte(decoder, static_cast<uint8_t>(byte));
         keysAhead.insert(keysAhead.end(), keys.begin(), keys.end());
@@ -104,9 +113,10 @@ void readLineKeys() {
     keysAhead.push_back(plainKey(KeyKind::enter));
 }
 
-// A terminal read line by line (one that gets the plain transcript) echoes the
-// entry itself; the transcript must not show it a second time.
-bool terminalEchoesEntries() { return !rawKeyboardIsOn() && standardInputIsConsole(); }
+// A terminal read line by line echoes the entry itself; where the transcript goes
+// to that same terminal it must not show it a second time. A transcript that goes
+// to a file or a pipe records the entry.
+bool terminalEchoesEntries() { return !rawKeyboardIsOn() && standardInputIsConsole() && standardOutputIsConsole(); }
 
 // The start row as it is now: the entry itself may have scrolled the screen.
 void mirrorEntry(const Screen& screen, const EntryView& view, const LineEditor& editor) {
@@ -121,6 +131,8 @@ std::string readEntry() {
     bool fromKeyboard = rawKeyboardIsOn();
     LineEditor editor;
     EntryView view = beginEntryView(screen);
+    // A line of input comes whole: what it has beyond the entry's room rings once.
+    bool rangForLine = false;
     if (!fromKeyboard) {
         // Whoever feeds the lines sees the question before the program waits for them.
         flushConsole();
@@ -134,7 +146,10 @@ std::string readEntry() {
             drawEntry(screen, view, editor);
             presentScreen();
             break;
-        case EditResult::bell: ringBell(); break;
+        case EditResult::bell:
+            if (fromKeyboard || !rangForLine) ringBell();
+            rangForLine = !fromKeyboard;
+            break;
         case EditResult::entered:
             finishEntry(screen, view, editor);
             mirrorEntry(screen, view, editor);
@@ -197,7 +212,14 @@ void waitForAnyKey() {
         discardPendingKeys();
         setCursorVisible(true);
         flushConsole();
-        if (readKeyboardByte(-1) >= 0) {
+        int byte = readKeyboardByte(-1);
+        // A resize or a suspension is answered and the wait goes on; an ending
+        // signal cuts it short.
+        while (byte == keyboardSignalled && pendingSignal == 0 && pendingInterrupt == 0) {
+            answerTerminalSignals();
+            byte = readKeyboardByte(-1);
+        }
+        if (byte >= 0) {
             // The rest of an escape sequence must not reach the shell after the program.
             pauseMilliseconds(keyTailPause);
             discardPendingKeys();

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 
+#include "console/console_start.h"
+#include "console/keyboard_host.h"
 #include "console/number_text.h"
 #include "console/output_buffer.h"
 #include "console/terminal_renderer.h"
 #include "console/transcript.h"
+#include "console/window_host.h"
+#include "failure/signals.h"
 
 namespace {
 
@@ -15,6 +19,35 @@ Screen screen;
 TerminalRenderer renderer;
 Transcript transcript;
 OutputMode outputMode = OutputMode::transcript;
+
+// A window smaller than the screen would wrap and scroll the model's rows into
+// each other, and dates would stand beside the wrong names. Such a window shows a
+// notice instead, and the model goes on unseen until the window is large enough.
+// The model uses rows 1 to 24; row 25 counts only once something stands in it.
+bool windowFits = true;
+WindowSize window;
+bool cursorWanted = false;
+bool screenGivenBack = false;  // the ending has begun to restore the terminal  // a key is awaited: the cursor shows
+                               // wherever the model is shown
+
+constexpr std::string_view tooSmallLines[] = {
+    "Das Fenster ist zu klein.",
+    "Es braucht mindestens",
+    "80 x 24 Zeichen.",
+};
+
+int rowsNeeded() {
+    const auto& lastRow = screen.cells[screenRows - 1];
+    bool used = std::any_of(lastRow.begin(), lastRow.end(), [](uint8_t cell) { return cell != ' '; });
+    return used ? screenRows : scrollingRows;
+}
+
+void measureWindow() {
+    window = windowSize();
+    // A terminal that tells no size is taken at its word of being one.
+    windowFits =
+        window.rows == 0 || window.columns == 0 || (window.rows >= rowsNeeded() && window.columns >= screenColumns);
+}
 
 void putByte(uint8_t byte) {
     if (outputMode == OutputMode::transcript)
@@ -49,14 +82,27 @@ Screen& consoleScreen() { return screen; }
 
 OutputMode consoleOutputMode() { return outputMode; }
 
-void setConsoleOutputMode(OutputMode mode) { outputMode = mode; }
+void setConsoleOutputMode(OutputMode mode) {
+    outputMode = mode;
+    if (mode == OutputMode::terminal) measureWindow();
+}
 
 void presentScreen() {
-    if (outputMode == OutputMode::terminal) renderer.present(screen, consoleOutputBuffer());
+    if (outputMode != OutputMode::terminal) return;
+    if (!windowFits) {
+        // Shown once; the renderer has forgotten the model meanwhile.
+        if (renderer.shownClears != -1 || renderer.cursorVisible)
+            renderer.showNotice(tooSmallLines, static_cast<int>(std::size(tooSmallLines)), window.rows, window.columns,
+                                consoleOutputBuffer());
+        return;
+    }
+    renderer.present(screen, consoleOutputBuffer());
 }
 
 void setCursorVisible(bool visible) {
     if (outputMode != OutputMode::terminal) return;
+    cursorWanted = visible;
+    if (!windowFits) return;
     // Shown only where the model has it.
     if (visible) renderer.present(screen, consoleOutputBuffer());
     renderer.setCursorVisible(visible, consoleOutputBuffer());
@@ -76,7 +122,12 @@ void clearScreen() {
 }
 
 void ringBell() {
-    if (outputMode != OutputMode::terminal) return;
+    // BEL works on every terminal, a dumb one too; a file or a pipe gets none.
+    if (outputMode != OutputMode::terminal) {
+        if (standardOutputIsConsole()) consoleOutputBuffer() += '\a';
+        flushOutputIfFull();
+        return;
+    }
     presentScreen();
     consoleOutputBuffer() += '\a';
     flushOutputIfFull();
@@ -122,10 +173,85 @@ void flushConsole() {
     flushOutput();
 }
 
+namespace {
+
+bool rowIsBlank(int row) {
+    const auto& cells = screen.cells[static_cast<size_t>(row - 1)];
+    return std::all_of(cells.begin(), cells.end(), [](uint8_t cell) { return cell == ' '; });
+}
+
+// Whatever runs after the program (the shell's prompt) starts on a row of its own:
+// the cursor goes to column 1 of the row below the last one written from its row
+// on, unless it already stands at the start of an empty row with nothing below.
+void leaveOnFreshRow() {
+    int lastWritten = 0;
+    for (int row = screen.row; row <= scrollingRows; ++row) {
+        if (!rowIsBlank(row)) lastWritten = row;
+    }
+    int steps = lastWritten >= screen.row ? lastWritten - screen.row + 1 : 0;
+    if (steps == 0 && screen.column > 1) steps = 1;
+    for (int step = 0; step < steps; ++step) screen.lineEnd();
+}
+
+}  // namespace
+
 void restoreScreen() {
-    if (outputMode == OutputMode::terminal)
+    // A resize that came meanwhile is answered first; from here on the buffer holds
+    // the restore itself, which a repaint must not throw away.
+    answerTerminalSignals();
+    screenGivenBack = true;
+    if (outputMode == OutputMode::terminal && windowFits) leaveOnFreshRow();
+    if (outputMode == OutputMode::terminal && !windowFits)
+        renderer.restoreAsLines(screen, consoleOutputBuffer());
+    else if (outputMode == OutputMode::terminal)
         renderer.restore(screen, consoleOutputBuffer());
     else
         transcript.finish(screen, consoleOutputBuffer());
     flushOutput();
+}
+
+namespace {
+
+// Gives the terminal back as it was before the run, stops, and takes it again
+// once continued; the caller repaints.
+void suspendRun() {
+    const bool wasRaw = rawKeyboardIsOn();
+    if (outputMode == OutputMode::terminal) {
+        // What has not gone out yet is drawn anew after the stop.
+        consoleOutputBuffer().clear();
+        renderer.release(screen, windowFits, consoleOutputBuffer());
+    }
+    flushOutput();
+    restoreRawKeyboard();
+    stopProcess();
+    if (wasRaw) startRawKeyboard();
+}
+
+}  // namespace
+
+void answerTerminalSignals() {
+    static bool answering = false;
+    if (answering || screenGivenBack || (pendingResize == 0 && pendingSuspend == 0 && pendingContinue == 0)) return;
+    answering = true;
+    while (pendingResize != 0 || pendingSuspend != 0 || pendingContinue != 0) {
+        if (pendingSuspend != 0) {
+            pendingSuspend = 0;
+            suspendRun();
+        }
+        if (pendingContinue != 0) {
+            pendingContinue = 0;
+            reapplyRawKeyboard();
+        }
+        pendingResize = 0;
+    }
+    if (outputMode == OutputMode::terminal) {
+        // The whole screen again, from the model, in a window of the size it has now.
+        consoleOutputBuffer().clear();
+        renderer.forget(consoleOutputBuffer());
+        measureWindow();
+        presentScreen();
+        if (cursorWanted) setCursorVisible(true);
+        flushOutput();
+    }
+    answering = false;
 }

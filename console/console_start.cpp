@@ -28,10 +28,11 @@ void startConsole() {
     bool knownTerminal = term && *term && std::strcmp(term, "dumb") != 0;
     const OutputMode mode = outputIsConsole && knownTerminal ? OutputMode::terminal : OutputMode::transcript;
     setConsoleOutputMode(mode);
-    // A terminal that gets the plain transcript cannot show the entry's redraws;
-    // there the terminal's own line editing and echo serve (and its own CR for
-    // each LF), and the entries are read as lines.
-    if (!(outputIsConsole && mode == OutputMode::transcript)) startRawKeyboard();
+    // Raw mode only where the program draws the entry itself. Where the screen
+    // goes to a file or a pipe, or the terminal gets the plain transcript, the
+    // terminal's own line editing and echo serve (and its own CR for each LF),
+    // and the entries are read as lines.
+    if (mode == OutputMode::terminal) startRawKeyboard();
 }
 
 bool standardInputIsConsole() { return inputIsConsole; }

@@ -27,13 +27,17 @@ namespace {
 constexpr int waitSlice = 100;  // milliseconds
 
 termios savedSettings;
+termios rawSettings;
 bool rawIsOn = false;
 
 bool inputEnded = false;
 
 using Clock = std::chrono::steady_clock;
 
-bool signalPending() { return pendingSignal != 0 || pendingInterrupt != 0; }
+bool signalPending() {
+    return pendingSignal != 0 || pendingInterrupt != 0 || pendingResize != 0 || pendingSuspend != 0 ||
+           pendingContinue != 0;
+}
 
 enum class Wait { readable, timedOut, signalled };
 
@@ -69,11 +73,17 @@ bool startRawKeyboard() {
     raw.c_cc[VTIME] = 0;
     // TCSANOW keeps what was typed before the program was ready: the first entry gets it.
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return false;
+    rawSettings = raw;
     rawIsOn = true;
     return true;
 }
 
 bool rawKeyboardIsOn() { return rawIsOn; }
+
+// Whoever had the terminal while the program was stopped may have changed it.
+void reapplyRawKeyboard() {
+    if (rawIsOn) tcsetattr(STDIN_FILENO, TCSANOW, &rawSettings);
+}
 
 void restoreRawKeyboard() {
     if (!rawIsOn) return;

@@ -10,13 +10,16 @@ bool startRawKeyboard();
 bool rawKeyboardIsOn();
 // Gives the terminal its saved settings back; safe to call more than once.
 void restoreRawKeyboard();
+// Sets raw mode again where it is on (after the process was stopped and continued).
+void reapplyRawKeyboard();
 
 inline constexpr int keyboardTimedOut = -1;
 inline constexpr int keyboardEnded = -2;
 inline constexpr int keyboardSignalled = -3;
 // The next byte of standard input, waiting at most `milliseconds` (-1: no limit);
 // keyboardTimedOut, keyboardEnded (end of input, or the terminal is gone) or
-// keyboardSignalled (a signal is pending, failure/signals.h; nothing was read).
+// keyboardSignalled (a signal is pending, failure/signals.h, the terminal's own
+// included; nothing was read).
 int readKeyboardByte(int milliseconds);
 // Discards every byte typed and not yet read (on a raw terminal keyboard).
 void discardTypedKeys();

@@ -9,10 +9,11 @@
 // are unusable. A bare Esc is told from the start of a sequence only by time: the
 // caller waits escapeWaitMilliseconds for a following byte and then calls feedTimeout.
 //
-// ESC followed at once by a printable ASCII character is what terminals send for
-// Alt plus that character: an unusable key, the character is not typed. ESC followed
-// by a control byte, another ESC or a non-ASCII byte is a bare Esc, and that byte
-// starts the next key.
+// Only ESC [ and ESC O begin a sequence. ESC followed by anything else is a bare Esc
+// and then that byte as a key of its own: Esc typed and a digit typed at once (or
+// arriving in one read over a slow line) clear the entry and type the digit. Alt
+// plus a character, which some terminals send the same way, thus types the
+// character after an Esc.
 
 namespace {
 
@@ -144,9 +145,6 @@ std::vector<Key> feedKeyByte(KeyDecoder& decoder, uint8_t byte) {
             decoder.state = State::csi;
         } else if (byte == 'O') {
             decoder.state = State::ss3;
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            keys.push_back(plainKey(KeyKind::unusable));  // Alt plus a character
-            reset(decoder);
         } else {
             endSequence(decoder, plainKey(KeyKind::escape), byte, keys);
         }

@@ -89,8 +89,9 @@ TEST_F(KeyDecoderTest, TurnsTerminalBytesIntoKeys) {
         {"\x1b\x1b[D", {escape, left}},
         {"\x1b\x03", {escape, interrupt}},
         {"\x1b\r", {escape, enter}},
-        // Alt plus a character comes as ESC and the character: unusable, nothing typed.
-        {"\x1b" "a1", {unusable, ch('1')}},
+        // Only ESC [ and ESC O begin a sequence: Esc and a key at once are both keys.
+        {"\x1b" "1999", {escape, ch('1'), ch('9'), ch('9'), ch('9')}},
+        {"\x1b" "a1", {escape, ch('a'), ch('1')}},
         // Unknown sequences are read to their final byte and are one unusable key.
         {"\x1b[A\x1b[B", {unusable, unusable}},
         {"\x1b[15~1", {unusable, ch('1')}},

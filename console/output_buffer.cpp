@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "console/console_output.h"
 #include "failure/descriptor_host.h"
 #include "failure/endings.h"
 #include "failure/error_numbers.h"
@@ -53,6 +54,7 @@ void flushOutputIfFull() {
 
 void flushOutput() {
     checkPendingSignal();
+    answerTerminalSignals();
     lastFlush = Clock::now();
     while (!buffer.empty()) {
         if (outputBroken) {
@@ -68,6 +70,7 @@ void flushOutput() {
         if (error == 0) continue;
         if (error == EINTR) {
             checkPendingSignal();
+            answerTerminalSignals();
             continue;
         }
         outputBroken = true;

@@ -6,8 +6,11 @@
 // wrap) or on whether the tty adds a CR to a line feed.
 //
 // Everything the program ever sends to a terminal, and why:
+//   ESC [ 0 m         default colours and attributes, before the first drawing and
+//                     at every ending or suspension: the program draws in the
+//                     terminal's defaults, whatever was set before it started
 //   ESC [ ? 25 l      hide the cursor: it shows only while a key is awaited
-//   ESC [ ? 25 h      show it again, for the key wait and at every ending
+//   ESC [ ? 25 h      show it again, for the key wait, at every ending and suspension
 //   ESC [ H ESC [ 2 J clear the screen (the cursor goes home first)
 //   ESC [ r ; c H     place the cursor before text or at the model's cursor
 //   ESC [ r H         the same in column 1
@@ -16,11 +19,15 @@
 //   ESC [ 1 ; 2 4 r   a scroll region of rows 1 to 24, so that row 25 never scrolls;
 //                     set on the first scroll only (it homes the cursor)
 //   LF at row 24      scroll rows 1 to 24 up by one, as the model did
-//   ESC [ r           the full scroll region back, at every ending (homes the cursor)
+//   ESC [ r           the full scroll region back, at every ending and suspension,
+//                     and before a full repaint (homes the cursor)
+//   CR LF             the rows of the model as plain lines, at an ending in a window
+//                     too small for it
 //   BEL               the bell of the dialog and of the entry (sent by the console)
 //   text              the cells, each in the locale's characters
 #include "console/terminal_renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -143,6 +150,7 @@ void TerminalRenderer::drawChanges(const Screen& screen, int row, int onRow, std
 }
 
 void TerminalRenderer::present(const Screen& screen, std::string& out) {
+    if (shownClears == 0) out += "\x1b[0m";
     if (shownClears == 0 && cursorVisible) {
         // The cursor stays hidden while the program writes.
         out += "\x1b[?25l";
@@ -201,6 +209,8 @@ void TerminalRenderer::setCursorVisible(bool visible, std::string& out) {
 
 void TerminalRenderer::restore(const Screen& screen, std::string& out) {
     present(screen, out);
+    if (!defaultsRestored) out += "\x1b[0m";
+    defaultsRestored = true;
     if (scrollRegionSet) {
         // Resetting the region homes the cursor too.
         out += "\x1b[r";
@@ -210,4 +220,50 @@ void TerminalRenderer::restore(const Screen& screen, std::string& out) {
     }
     moveCursor(screen.row, screen.column, out);
     setCursorVisible(true, out);
+}
+
+void TerminalRenderer::forget(std::string& out) {
+    if (scrollRegionSet) out += "\x1b[r";
+    *this = TerminalRenderer{};
+}
+
+void TerminalRenderer::release(const Screen& screen, bool placeCursor, std::string& out) {
+    out += "\x1b[0m\x1b[r";
+    if (placeCursor) {
+        cursorRow = 0;
+        moveCursor(screen.row, screen.column, out);
+    }
+    out += "\x1b[?25h";
+    *this = TerminalRenderer{};
+}
+
+void TerminalRenderer::showNotice(const std::string_view* lines, int count, int rows, int columns, std::string& out) {
+    out += "\x1b[0m\x1b[r\x1b[?25l\x1b[H\x1b[2J";
+    for (int line = 0; line < count && line < rows; ++line) {
+        cursorRow = 0;
+        moveCursor(line + 1, 1, out);
+        std::string_view text = lines[line].substr(0, static_cast<size_t>(columns > 0 ? columns : 0));
+        for (char c : text) out += localeFormOf(static_cast<uint8_t>(c));
+    }
+    *this = TerminalRenderer{};
+    cursorVisible = false;
+    shownClears = -1;  // not the model's: the next present clears and draws it all
+}
+
+void TerminalRenderer::restoreAsLines(const Screen& screen, std::string& out) {
+    out += "\x1b[0m\x1b[r\x1b[H\x1b[2J";
+    int lastRow = screen.column > 1 ? screen.row : screen.row - 1;
+    for (int row = scrollingRows; row > lastRow; --row) {
+        auto& cells = screen.cells[static_cast<size_t>(row - 1)];
+        if (std::any_of(cells.begin(), cells.end(), [](uint8_t cell) { return cell != ' '; })) lastRow = row;
+    }
+    for (int row = 1; row <= lastRow; ++row) {
+        auto& cells = screen.cells[static_cast<size_t>(row - 1)];
+        int last = screenColumns;
+        while (last > 0 && cells[static_cast<size_t>(last - 1)] == ' ') --last;
+        for (int column = 1; column <= last; ++column) out += localeFormOf(cells[static_cast<size_t>(column - 1)]);
+        out += "\r\n";
+    }
+    out += "\x1b[?25h";
+    *this = TerminalRenderer{};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "console/screen.h"
 
@@ -14,7 +15,8 @@ struct TerminalRenderer {
     int cursorColumn = 0;
     bool cursorVisible = true;  // a terminal starts with its cursor shown
     bool scrollRegionSet = false;
-    long seenChanges = 0;  // the model's changeCount last drawn; 0 compares every row
+    long seenChanges = 0;           // the model's changeCount last drawn; 0 compares every row
+    bool defaultsRestored = false;  // restore has sent the default colours
 
     // Brings the terminal up to the model: scrolls, changed cells, cursor.
     void present(const Screen& screen, std::string& out);
@@ -22,6 +24,20 @@ struct TerminalRenderer {
     // Gives the terminal back a full scroll region and a visible cursor, the cursor
     // where the model has it.
     void restore(const Screen& screen, std::string& out);
+    // Forgets what the terminal shows (the window was resized, or someone else had
+    // the terminal meanwhile): the next present clears it and draws everything.
+    void forget(std::string& out);
+    // Gives the terminal back for a while (the run is suspended): default colours, a
+    // full scroll region, the cursor shown (where the model has it, if `placeCursor`);
+    // what the terminal shows is forgotten.
+    void release(const Screen& screen, bool placeCursor, std::string& out);
+    // Instead of the model, which the window cannot hold: `lines` (code page 437)
+    // on a cleared window of `rows` x `columns`, cut to fit; the model is forgotten.
+    void showNotice(const std::string_view* lines, int count, int rows, int columns, std::string& out);
+    // The ending in a window too small for the model: its rows as plain lines from
+    // the top of a cleared window, down to the cursor's row or the last written one,
+    // the cursor on the row below them.
+    void restoreAsLines(const Screen& screen, std::string& out);
 
 private:
     void moveCursor(int row, int column, std::string& out);

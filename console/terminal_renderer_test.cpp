@@ -130,10 +130,10 @@ TEST_F(TerminalRendererTest, MoreScrollsThanRowsAtOnce) {
     expectShows(terminal, screen);
 }
 
-TEST_F(TerminalRendererTest, FirstUpdateClearsTheTerminalAndHidesTheCursor) {
+TEST_F(TerminalRendererTest, FirstUpdateResetsTheColoursClearsTheTerminalAndHidesTheCursor) {
     std::string out;
     renderer.present(screen, out);
-    EXPECT_EQ(out, "\x1b[?25l\x1b[H\x1b[2J");
+    EXPECT_EQ(out, "\x1b[0m\x1b[?25l\x1b[H\x1b[2J");
 }
 
 TEST_F(TerminalRendererTest, CursorShowsOnlyWhenAsked) {

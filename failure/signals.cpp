@@ -15,11 +15,19 @@
 
 volatile sig_atomic_t pendingSignal = 0;
 volatile sig_atomic_t pendingInterrupt = 0;
+volatile sig_atomic_t pendingResize = 0;
+volatile sig_atomic_t pendingSuspend = 0;
+volatile sig_atomic_t pendingContinue = 0;
 
 namespace {
 
+bool suspendAllowed = false;
+
 void noteSignal(int signalNumber) { pendingSignal = signalNumber; }
 void noteInterrupt(int) { pendingInterrupt = 1; }
+void noteResize(int) { pendingResize = 1; }
+void noteSuspend(int) { pendingSuspend = 1; }
+void noteContinue(int) { pendingContinue = 1; }
 
 void setAction(int signalNumber, void (*handler)(int)) {
     struct sigaction action {};
@@ -49,4 +57,31 @@ void installSignalHandlers() {
         if (!inheritedAsIgnored(signalNumber)) setAction(signalNumber, noteSignal);
     }
     if (!inheritedAsIgnored(SIGINT)) setAction(SIGINT, noteInterrupt);
+    // Every other signal whose default would end the program on the spot (with
+    // the cursor hidden and the file's last block lost) ends it as SIGTERM does.
+    // The program's own faults (SIGSEGV, SIGBUS, ...) keep their default: there is
+    // no going on after them.
+    for (int signalNumber : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR, SIGSTKFLT, SIGXCPU}) {
+        if (!inheritedAsIgnored(signalNumber)) setAction(signalNumber, noteSignal);
+    }
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+        if (!inheritedAsIgnored(signalNumber)) setAction(signalNumber, noteSignal);
+    }
+    setAction(SIGWINCH, noteResize);
+    setAction(SIGCONT, noteContinue);
+    // A run started without job control (SIGTSTP ignored) cannot be suspended;
+    // Ctrl-Z stays an unusable key there.
+    suspendAllowed = !inheritedAsIgnored(SIGTSTP);
+    if (suspendAllowed) setAction(SIGTSTP, noteSuspend);
+}
+
+bool suspendIsAllowed() { return suspendAllowed; }
+
+// With the default action back, SIGTSTP stops the process as the shell expects
+// (it reports the job as stopped by the terminal's suspend key); raise returns
+// once the process is continued.
+void stopProcess() {
+    setAction(SIGTSTP, SIG_DFL);
+    (void)raise(SIGTSTP);  // a refusal leaves the run going, as if continued at once
+    setAction(SIGTSTP, noteSuspend);
 }

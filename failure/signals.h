@@ -14,6 +14,21 @@ extern volatile sig_atomic_t pendingSignal;
 // looks at it, so the listing and the file are finished undisturbed.
 extern volatile sig_atomic_t pendingInterrupt;
 
+// The terminal's own signals, acted on where the program waits or writes
+// (console/console_output.h, answerTerminalSignals): the window changed its size
+// (SIGWINCH), the user asked to suspend the run (SIGTSTP), the run was continued
+// after a stop (SIGCONT).
+extern volatile sig_atomic_t pendingResize;
+extern volatile sig_atomic_t pendingSuspend;
+extern volatile sig_atomic_t pendingContinue;
+
+// Whether the run may be suspended: the shell that started it has job control
+// (SIGTSTP was not ignored at start).
+bool suspendIsAllowed();
+// Stops the process as the default action of SIGTSTP does, and returns once it
+// has been continued; the handler is put back then.
+void stopProcess();
+
 // Installs the handlers for the run: SIGPIPE and SIGXFSZ ignored, the ending
 // signals and the interrupt noted.
 void installSignalHandlers();

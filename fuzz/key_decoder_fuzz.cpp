@@ -120,13 +120,8 @@ std::vector<Key> keyboardByte(KeyDecoder& decoder, Sequence& sequence, uint8_t b
             sequence = byte == '[' ? Sequence::csiFirst : Sequence::ss3;
             return keys;
         }
-        if (isPrintableAscii(byte)) {
-            // Alt plus a character: not typed.
-            FUZZ_CHECK(keys.size() == 1 && keys[0] == plainKey(KeyKind::unusable));
-            FUZZ_CHECK(decoder.state == State::idle);
-        } else {
-            brokenBy(KeyKind::escape);
-        }
+        // Anything but [ and O after ESC: Esc, and the byte a key of its own.
+        brokenBy(KeyKind::escape);
         break;
     case Sequence::csiFirst:
     case Sequence::csi:

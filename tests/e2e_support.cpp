@@ -197,3 +197,15 @@ std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
 std::string TmuxSession::settingsBefore() { return readFile(stateDir_ + "/before"); }
 
 std::string TmuxSession::settingsAfter() { return readFile(stateDir_ + "/after"); }
+
+void TmuxSession::resize(int columns, int rows) {
+    tmux("resize-window -t 0 -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
+
+std::string TmuxSession::rowsWithAttributes() { return tmux("capture-pane -e -p -t 0"); }
+
+int TmuxSession::programPid() {
+    // The pane runs sh with the wrapper script; the command's shell is its child.
+    const std::string wrapper = display("#{pane_pid}");
+    return std::atoi(captureCommand("pgrep -n -P \"$(pgrep -n -P " + wrapper + ")\" 2>/dev/null").c_str());
+}

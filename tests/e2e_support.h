@@ -64,6 +64,13 @@ public:
     void waitUntilQuiet(std::chrono::milliseconds quiet = std::chrono::milliseconds(300));
     // Waits for the command to end and gives its exit status, or nothing after the timeout.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // Gives the window a new size, as a user dragging its frame would.
+    void resize(int columns, int rows);
+    // The pane's rows with their colours and attributes as escape sequences.
+    std::string rowsWithAttributes();
+    // The process id of the newest child of the pane's shell (the program started
+    // from an interactive shell in the pane), or 0 while there is none.
+    int programPid();
     // The terminal settings (stty -g) of the pane before the command started.
     std::string settingsBefore();
     // The terminal settings after the command ended (read by the wrapper).

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -248,7 +249,8 @@ TEST_F(ScreenInTerminal, ADumbTerminalGetsPlainLinesAndEditsTheEntryItself) {
 
     const std::string bytes = readFile(log);
     EXPECT_EQ(bytes.find('\x1b'), std::string::npos) << bytes;
-    EXPECT_EQ(bytes.find('\a'), std::string::npos);
+    // The bell works on any terminal: the one of the dialog's first pass.
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\a'), 1);
     // On a terminal each line ends with CR LF, so the lines do not run into one
     // another. The start year's row holds the terminal's echo of the correction.
     const Rows written = allRows("2024", "2024", {year2024});

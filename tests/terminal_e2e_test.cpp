@@ -1,0 +1,367 @@
+// The terminal as people have it: windows of other sizes and resized ones, job
+// control under an interactive shell, the screen sent to a pipe or a file while
+// the keyboard is a terminal, a dumb terminal, colours left by what ran before,
+// keys that arrive together, hostile NO87 values and the signals that end a run.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e_support.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+const std::string startPrompt = "    Startjahr (zwischen 1900 und 2099) ";
+const std::string endPrompt = "    Endjahr   (zwischen 1900 und 2099) ";
+const std::string tooSmall = "Das Fenster ist zu klein.";
+const std::string lastClosingLine = "Sie k\u00f6nnen Ostern.adb nicht \u00f6ffnen, nur mischen!";
+const std::string program = shellQuote(zeblorinBinary);
+
+bool haveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+#define NEED_TMUX() \
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed"
+
+// The first `count` rows of the pane.
+Rows firstRows(TmuxSession& terminal, size_t count) {
+    Rows rows = terminal.rows();
+    rows.resize(count);
+    return rows;
+}
+
+// What an undisturbed run of the range leaves on an 80 x 25 pane, and its cursor.
+struct Finished {
+    Rows rows;
+    std::pair<int, int> cursor;
+    std::string file;
+};
+
+Finished undisturbedRun(const std::string& from, const std::string& to) {
+    TempDir dir;
+    TmuxSession terminal(dir.path, program);
+    EXPECT_TRUE(terminal.waitForText("Startjahr"));
+    terminal.type(from);
+    terminal.press("Enter");
+    EXPECT_TRUE(terminal.waitForText("Endjahr"));
+    terminal.type(to);
+    terminal.press("Enter");
+    EXPECT_EQ(terminal.waitForExit(), 0);
+    return {firstRows(terminal, 24), terminal.cursor(), readFile(dir.file("OSTERN.ADB"))};
+}
+
+// Waits until the pane's row `row` (1-based) reads `text`.
+bool waitForRow(TmuxSession& terminal, size_t row, const std::string& text) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        Rows rows = terminal.rows();
+        if (rows.size() >= row && rows[row - 1] == text) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// --- Window sizes ---
+
+TEST(TerminalWindow, An80By24WindowShowsTheWholeRunAsUsual) {
+    NEED_TMUX();
+    const Finished expected = undisturbedRun("2024", "2025");
+    TempDir dir;
+    TmuxSession terminal(dir.path, program, 80, 24);
+    ASSERT_TRUE(terminal.waitForText("Startjahr"));
+    terminal.type("2024");
+    terminal.press("Enter");
+    ASSERT_TRUE(terminal.waitForText("Endjahr"));
+    terminal.type("2025");
+    terminal.press("Enter");
+    ASSERT_EQ(terminal.waitForExit(), 0);
+    EXPECT_EQ(firstRows(terminal, 24), expected.rows);
+    EXPECT_EQ(terminal.cursor(), expected.cursor);
+}
+
+// A window too small shows the notice and never a row of the model; once it is
+// large enough, during the entry or during the listing, the whole screen is there
+// as if it had always been.
+TEST(TerminalWindow, ATooSmallWindowShowsTheNoticeUntilItIsLargeEnough) {
+    NEED_TMUX();
+    struct Case {
+        int columns, rows;
+    };
+    for (Case c : {Case{80, 23}, Case{60, 20}}) {
+        SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+        TempDir dir;
+        TmuxSession terminal(dir.path, program, c.columns, c.rows);
+        ASSERT_TRUE(terminal.waitForText(tooSmall));
+        terminal.type("20");
+        terminal.waitUntilQuiet();
+        EXPECT_EQ(terminal.rows()[0], tooSmall);
+        EXPECT_FALSE(terminal.waitForText("Startjahr", std::chrono::milliseconds(0)));
+
+        terminal.resize(80, 25);
+        ASSERT_TRUE(waitForRow(terminal, 5, startPrompt + "20"));
+        EXPECT_EQ(terminal.rows()[1], "    Osternabh\u00e4ngige Feiertage");
+        EXPECT_EQ(terminal.cursor(), std::make_pair(5, 42));
+        EXPECT_EQ(terminal.display("#{cursor_flag}"), "1");
+
+        terminal.resize(c.columns, c.rows);
+        ASSERT_TRUE(waitForRow(terminal, 1, tooSmall));
+        terminal.type("24");
+        terminal.press("Enter");
+        terminal.type("2025");
+        terminal.press("Enter");
+        ASSERT_EQ(terminal.waitForExit(), 0);
+        // The ending leaves the rows as plain lines; a date never stands beside
+        // another date's name.
+        for (const std::string& row : terminal.rows()) {
+            if (row.find("2024 ") == 4 + 7 || row.find("2025 ") == 4 + 7) {
+                EXPECT_TRUE(row == "    29. 3. 2024 Karfreitag" || row == "    31. 3. 2024 Ostern" ||
+                            row == "     1. 4. 2024 Ostermontag" || row == "     9. 5. 2024 Auffahrt" ||
+                            row == "    19. 5. 2024 Pfingsten" || row == "    20. 5. 2024 Pfingstmontag" ||
+                            row == "    18. 4. 2025 Karfreitag" || row == "    20. 4. 2025 Ostern" ||
+                            row == "    21. 4. 2025 Ostermontag" || row == "    29. 5. 2025 Auffahrt" ||
+                            row == "     8. 6. 2025 Pfingsten" || row == "     9. 6. 2025 Pfingstmontag")
+                    << row;
+            }
+        }
+        EXPECT_EQ(readFile(dir.file("OSTERN.ADB")).size(), 72u + 2 * 303);
+    }
+}
+
+TEST(TerminalWindow, AResizeDuringTheListingRepaintsTheWholeScreen) {
+    NEED_TMUX();
+    const Finished expected = undisturbedRun("1900", "2099");
+    TempDir dir;
+    TmuxSession terminal(dir.path, "sh -c " + shellQuote("echo $$ > pid; exec " + program));
+    ASSERT_TRUE(terminal.waitForText("Startjahr"));
+    terminal.type("1900");
+    terminal.press("Enter");
+    ASSERT_TRUE(terminal.waitForText("Endjahr"));
+    terminal.type("2099");
+    const int pid = std::atoi(readFile(dir.file("pid")).c_str());
+    terminal.press("Enter");
+    // Held while the years go by, the window shrinks (the terminal rewraps what it
+    // shows) and grows back; the program learns of it when it goes on.
+    if (kill(pid, SIGSTOP) != 0) GTEST_SKIP() << "the run was over before it could be held";
+    terminal.resize(60, 20);
+    terminal.waitUntilQuiet(std::chrono::milliseconds(100));
+    terminal.resize(80, 25);
+    terminal.waitUntilQuiet(std::chrono::milliseconds(100));
+    kill(pid, SIGCONT);
+    ASSERT_EQ(terminal.waitForExit(), 0);
+    terminal.waitUntilQuiet();
+    EXPECT_EQ(firstRows(terminal, 24), expected.rows);
+    EXPECT_EQ(terminal.cursor(), expected.cursor);
+    EXPECT_EQ(readFile(dir.file("OSTERN.ADB")), expected.file);
+}
+
+// --- Job control ---
+
+// The program started from an interactive shell in the pane; the shell's prompt is "$ ".
+struct ShellCase {
+    const char* shell;
+    bool byKey;  // Ctrl-Z typed, or kill -TSTP
+};
+
+TEST(TerminalJobControl, SuspendGivesTheTerminalBackAndFgRepaints) {
+    NEED_TMUX();
+    const Finished expected = undisturbedRun("2024", "2024");
+    for (ShellCase c :
+         {ShellCase{"dash", true}, ShellCase{"dash", false}, ShellCase{"bash", true}, ShellCase{"bash", false}}) {
+        SCOPED_TRACE(std::string(c.shell) + (c.byKey ? " Ctrl-Z" : " kill -TSTP"));
+        if (std::system(("command -v " + std::string(c.shell) + " >/dev/null").c_str()) != 0)
+            GTEST_SKIP() << c.shell << " is not installed";
+        TempDir dir;
+        // bash is kept from its start-up files, which may set a prompt of their own.
+        const std::string options = std::string(c.shell) == "bash" ? " --norc --noprofile -i" : " -i";
+        TmuxSession terminal(dir.path, std::string("PS1='$ ' ") + c.shell + options);
+        ASSERT_TRUE(terminal.waitForText("$"));
+        terminal.type("stty -g > before; " + program);
+        terminal.press("Enter");
+        ASSERT_TRUE(terminal.waitForText("Startjahr"));
+        terminal.type("20");
+        ASSERT_TRUE(terminal.waitForText(startPrompt + "20"));
+        if (c.byKey) {
+            terminal.press("C-z");
+        } else {
+            ASSERT_NE(terminal.programPid(), 0);
+            kill(terminal.programPid(), SIGTSTP);
+        }
+        ASSERT_TRUE(terminal.waitForText("Stopped"));
+        terminal.type("stty -g > during; fg");
+        terminal.press("Enter");
+        ASSERT_TRUE(waitForRow(terminal, 5, startPrompt + "20"));
+        terminal.waitUntilQuiet();
+        EXPECT_EQ(readFile(dir.file("during")), readFile(dir.file("before")));
+        EXPECT_EQ(terminal.rows()[0], "") << "the shell's lines are painted over";
+        EXPECT_EQ(terminal.cursor(), std::make_pair(5, 42));
+        terminal.type("24");
+        terminal.press("Enter");
+        ASSERT_TRUE(terminal.waitForText("Endjahr"));
+        terminal.type("2024");
+        terminal.press("Enter");
+        ASSERT_TRUE(terminal.waitForText(lastClosingLine));
+        terminal.waitUntilQuiet();
+        Rows rows = firstRows(terminal, 24);
+        EXPECT_EQ(Rows(rows.begin(), rows.begin() + 23), Rows(expected.rows.begin(), expected.rows.begin() + 23));
+        terminal.type("echo status=$?");
+        terminal.press("Enter");
+        EXPECT_TRUE(terminal.waitForText("status=0"));
+        EXPECT_EQ(readFile(dir.file("OSTERN.ADB")), expected.file);
+    }
+}
+
+// --- The screen elsewhere, the keyboard a terminal ---
+
+TEST(TerminalRedirected, APipeOrFileKeepsTheTerminalsLineEditing) {
+    NEED_TMUX();
+    for (const char* redirection : {" | cat", " > log"}) {
+        SCOPED_TRACE(redirection);
+        TempDir dir;
+        TmuxSession terminal(dir.path, program + redirection);
+        if (std::string(redirection) == " | cat") {
+            ASSERT_TRUE(terminal.waitForText("Startjahr"));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        terminal.type("20x");
+        terminal.press("BSpace");
+        terminal.type("24");
+        ASSERT_TRUE(terminal.waitForText("2024")) << "the terminal echoes what is typed";
+        terminal.press("Enter");
+        terminal.type("2024");
+        terminal.press("Enter");
+        ASSERT_EQ(terminal.waitForExit(), 0);
+        EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
+        EXPECT_EQ(readFile(dir.file("OSTERN.ADB")).size(), 375u);
+        if (std::string(redirection) == " > log") {
+            Rows lines = linesOf(readFile(dir.file("log")));
+            ASSERT_GE(lines.size(), 6u);
+            EXPECT_EQ(lines[4], startPrompt + "2024");
+            EXPECT_EQ(lines[5], endPrompt + "2024");
+        }
+    }
+}
+
+TEST(TerminalDumb, RingsForAYearOutOfRangeAndKeeps255Characters) {
+    NEED_TMUX();
+    if (std::system("script --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "script(1) is not installed";
+    TempDir dir;
+    TmuxSession terminal(dir.path, "TERM=dumb script -qfec " + shellQuote(zeblorinBinary) + " raw");
+    ASSERT_TRUE(terminal.waitForText("Startjahr"));
+    terminal.type("3000");
+    terminal.press("Enter");
+    terminal.type(std::string(300, '1'));
+    terminal.press("Enter");
+    ASSERT_TRUE(terminal.waitForText("berlauf"));  // 255 ones are still too many for a year
+    terminal.type("2024");
+    terminal.press("Enter");
+    terminal.type("2024");
+    terminal.press("Enter");
+    ASSERT_EQ(terminal.waitForExit(), 0);
+    const std::string raw = readFile(dir.file("raw"));
+    // The first pass, the rejection and the new pass, the one for the dropped characters.
+    EXPECT_EQ(std::count(raw.begin(), raw.end(), '\a'), 4);
+    EXPECT_EQ(raw.find("\x1b["), std::string::npos);
+}
+
+// --- Colours, keys, NO87 ---
+
+TEST(TerminalColours, AttributesSetBeforeTheRunDoNotColourIt) {
+    NEED_TMUX();
+    TempDir dir;
+    TmuxSession terminal(dir.path, "printf '\\033[1;33;44m'; " + program);
+    ASSERT_TRUE(terminal.waitForText("Startjahr"));
+    terminal.type("2024");
+    terminal.press("Enter");
+    terminal.type("2024");
+    terminal.press("Enter");
+    ASSERT_EQ(terminal.waitForExit(), 0);
+    const std::string shown = terminal.rowsWithAttributes();
+    EXPECT_EQ(shown.find("\x1b[1m"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("33"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("44"), std::string::npos) << shown;
+}
+
+TEST(TerminalKeys, EscAndDigitsInOneWriteClearTheEntryAndTypeThem) {
+    NEED_TMUX();
+    TempDir dir;
+    TmuxSession terminal(dir.path, program);
+    ASSERT_TRUE(terminal.waitForText("Startjahr"));
+    terminal.type("2000");
+    ASSERT_TRUE(terminal.waitForText(startPrompt + "2000"));
+    terminal.type(
+        "\x1b"
+        "1999");
+    ASSERT_TRUE(waitForRow(terminal, 5, startPrompt + "1999"));
+    terminal.press("Enter");
+    ASSERT_TRUE(terminal.waitForText("Endjahr"));
+}
+
+TEST(TerminalNo87, EscapeSequencesAreShownAsText) {
+    NEED_TMUX();
+    TempDir dir;
+    const std::string value = "\x1b]2;PWNED\x07\x1b[?1049h\x1b[8mx";
+    TmuxSession terminal(dir.path, "NO87=" + shellQuote(value) + " " + program);
+    ASSERT_TRUE(terminal.waitForText("Startjahr"));
+    terminal.waitUntilQuiet();
+    EXPECT_EQ(terminal.display("#{alternate_on}"), "0");
+    EXPECT_EQ(terminal.display("#{pane_title}").find("PWNED"), std::string::npos);
+    EXPECT_EQ(terminal.rowsWithAttributes().find("\x1b[8m"), std::string::npos);
+    EXPECT_EQ(terminal.rows()[1], "    Osternabh\u00e4ngige Feiertage");
+}
+
+// --- Endings ---
+
+TEST(TerminalEndings, SigtermDuringAnEntryLeavesThePromptOnAFreshRow) {
+    NEED_TMUX();
+    TempDir dir;
+    TmuxSession terminal(dir.path, "PS1='$ ' dash -i");
+    ASSERT_TRUE(terminal.waitForText("$"));
+    terminal.type(program);
+    terminal.press("Enter");
+    ASSERT_TRUE(terminal.waitForText("Startjahr"));
+    terminal.type("19");
+    ASSERT_TRUE(terminal.waitForText(startPrompt + "19"));
+    kill(terminal.programPid(), SIGTERM);
+    ASSERT_TRUE(waitForRow(terminal, 6, "$"));
+    EXPECT_EQ(terminal.rows()[4], startPrompt + "19");
+    terminal.type("echo status=$?");
+    terminal.press("Enter");
+    EXPECT_TRUE(terminal.waitForText("status=143"));
+}
+
+TEST(TerminalEndings, Sigusr1DuringTheListingEndsAsSigtermDoes) {
+    NEED_TMUX();
+    TempDir dir;
+    TmuxSession terminal(dir.path, "sh -c " + shellQuote("echo $$ > pid; exec " + program));
+    ASSERT_TRUE(terminal.waitForText("Startjahr"));
+    terminal.type("1900");
+    terminal.press("Enter");
+    terminal.type("2099");
+    ASSERT_TRUE(terminal.waitForText(endPrompt + "2099"));
+    // Held in the listing: the signal comes while the years go by.
+    const int pid = std::atoi(readFile(dir.file("pid")).c_str());
+    terminal.press("Enter");
+    // Held while the signal comes, so that it meets the listing (or, at the
+    // latest, the end of the entry, which ends the same way).
+    kill(pid, SIGSTOP);
+    kill(pid, SIGUSR1);
+    kill(pid, SIGCONT);
+    const std::optional<int> status = terminal.waitForExit();
+    ASSERT_TRUE(status.has_value());
+    if (*status == 0) GTEST_SKIP() << "the listing was done before the signal came";
+    EXPECT_EQ(*status, 128 + SIGUSR1);
+    EXPECT_EQ(terminal.display("#{cursor_flag} #{scroll_region_upper} #{scroll_region_lower}"), "1 0 24");
+    EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
+    // Closed with what it holds: the header block at least.
+    EXPECT_GE(readFile(dir.file("OSTERN.ADB")).size(), 66u);
+}
+
+}  // namespace
