@@ -207,7 +207,7 @@ void restoreScreen() {
         renderer.restore(screen, consoleOutputBuffer());
     else
         transcript.finish(screen, consoleOutputBuffer());
-    flushOutput();
+    flushOutputOnceMore();
 }
 
 namespace {

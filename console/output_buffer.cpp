@@ -78,3 +78,14 @@ void flushOutput() {
         raiseRunTimeError(errorDeviceFault);
     }
 }
+
+void flushOutputOnceMore() {
+    if (!outputBroken) {
+        flushOutput();
+        return;
+    }
+    // A refusal now has nobody left to be told.
+    size_t written = 0;
+    (void)writeDescriptor(STDOUT_FILENO, buffer.data(), buffer.size(), &written);
+    buffer.clear();
+}

@@ -3,16 +3,50 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 #include "failure/signals.h"
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int waitLimit = -1;  // milliseconds; -1 while writes may wait as long as it takes
+
+// A terminal takes a piece this small without blocking once poll says it can take
+// more, and so does a pipe; larger writes could block past the limit.
+constexpr size_t limitedPiece = 256;
+
+// Waits until the descriptor can take bytes, or the deadline has passed.
+int waitWritable(int descriptor, Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return ETIMEDOUT;
+    pollfd ready{descriptor, POLLOUT, 0};
+    const int outcome = poll(&ready, 1, static_cast<int>(left));
+    if (outcome == 0) return ETIMEDOUT;
+    if (outcome < 0 && errno == EINTR) return EINTR;
+    return 0;  // writable, or the write will tell what is wrong
+}
+
+}  // namespace
+
+void limitWriteWaits(int milliseconds) { waitLimit = milliseconds; }
+
 int writeDescriptor(int descriptor, const void* bytes, size_t count, size_t* written) {
     const auto* next = static_cast<const unsigned char*>(bytes);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(waitLimit);
     size_t done = 0;
     int result = 0;
     while (done < count) {
-        const ssize_t stored = write(descriptor, next + done, count - done);
+        size_t piece = count - done;
+        if (waitLimit >= 0) {
+            result = waitWritable(descriptor, deadline);
+            if (result != 0) break;
+            piece = std::min(piece, limitedPiece);
+        }
+        const ssize_t stored = write(descriptor, next + done, piece);
         if (stored > 0) {
             done += static_cast<size_t>(stored);
             // A signal that broke into the write after it had stored some bytes
@@ -26,7 +60,7 @@ int writeDescriptor(int descriptor, const void* bytes, size_t count, size_t* wri
             break;
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
             pollfd ready{descriptor, POLLOUT, 0};
-            if (poll(&ready, 1, -1) < 0 && errno == EINTR) {
+            if (waitLimit < 0 && poll(&ready, 1, -1) < 0 && errno == EINTR) {
                 result = EINTR;
                 break;
             }

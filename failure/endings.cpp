@@ -33,6 +33,19 @@ enum class Stage {
     endingFailed,  // a failure struck the ending; one more and the program just stops
 };
 Stage stage = Stage::running;
+int endingStatus = 0;  // the exit status of the ending under way
+
+// How long an ending waits for a terminal or pipe to take its restore or its
+// report before it ends anyway: one that no longer reads must not hold it.
+constexpr int endingWriteWait = 1000;  // milliseconds
+
+// Every ending but the normal one writes with a bounded wait. The normal end
+// waits as long as the reader needs: its output is the listing itself.
+void beginEnding(int exitStatus) {
+    stage = Stage::ending;
+    endingStatus = exitStatus;
+    if (exitStatus != exitNormalEnd) limitWriteWaits(endingWriteWait);
+}
 
 ReportText reportInProgress;  // the report being shown, CR LF included
 bool reportShown = true;      // false while reportInProgress is on its way out
@@ -96,12 +109,15 @@ enum class KeyPrompt { skipped, shown };
     std::exit(exitStatus);
 }
 
-// A failure while an ending was under way.
+// A failure while an ending was under way. The ending keeps its own status (an
+// interruption or a signal stays one), but a normal end that failed is a failure.
 [[noreturn]] void endAfterFailedEnding(const ReportText& newReport) {
-    if (stage == Stage::endingFailed) std::_Exit(exitFailure);
+    const int exitStatus = endingStatus == exitNormalEnd ? exitFailure : endingStatus;
+    if (stage == Stage::endingFailed) std::_Exit(exitStatus);
     stage = Stage::endingFailed;
+    limitWriteWaits(endingWriteWait);
     reportOnStandardError(reportShown ? newReport : reportInProgress);
-    endRun(exitFailure, KeyPrompt::skipped);
+    endRun(exitStatus, KeyPrompt::skipped);
 }
 
 }  // namespace
@@ -111,7 +127,7 @@ enum class KeyPrompt { skipped, shown };
 [[gnu::noinline]] void raiseRunTimeError(uint8_t errorNumber) {
     ReportText report = reportOf(errorNumber, failureSiteOf(__builtin_return_address(0)));
     if (stage != Stage::running) endAfterFailedEnding(report);
-    stage = Stage::ending;
+    beginEnding(exitFailure);
     // Noted before the screen's pending output goes out, since that is what
     // fails when standard output is broken.
     reportInProgress = report;
@@ -123,7 +139,7 @@ enum class KeyPrompt { skipped, shown };
 
 void interruptProgram() {
     if (stage != Stage::running) endAfterFailedEnding(reportInProgress);
-    stage = Stage::ending;
+    beginEnding(exitInterrupted);
     discardPendingKeys();
     ReportText text;
     text.append(interruptionText);
@@ -135,12 +151,12 @@ void endProgram() {
     // A signal that came while the program was busy between waits and writes is
     // answered here at the latest, so that the caller learns of it.
     checkPendingSignal();
-    stage = Stage::ending;
+    beginEnding(exitNormalEnd);
     endRun(exitNormalEnd, KeyPrompt::skipped);
 }
 
 void checkPendingSignal() {
     if (pendingSignal == 0 || stage != Stage::running) return;
-    stage = Stage::ending;
-    endRun(exitSignalBase + pendingSignal, KeyPrompt::skipped);
+    beginEnding(exitSignalBase + pendingSignal);
+    endRun(endingStatus, KeyPrompt::skipped);
 }
