@@ -34,6 +34,10 @@ constexpr uint8_t ctrlC = 3;
 KeyDecoder decoder;
 std::deque<Key> keysAhead;  // decoded from the terminal (or the current line), not used yet
 
+// The return point of the running readSingle or readInteger: the end of input is
+// reported at the dialog's call, so each question has a failure site of its own.
+const void* entryCallSite = nullptr;
+
 // The next byte of an entry, as readKeyboardByte gives it; a signal that came
 // meanwhile is acted on here. The interrupt key as a signal reads like Ctrl-C
 // typed; an ending signal ends the program.
@@ -61,7 +65,7 @@ Key nextTypedKey() {
             shown = true;
         }
         int byte = nextEntryByte(wait);
-        if (byte == keyboardEnded) raiseRunTimeError(errorInputPastEnd);
+        if (byte == keyboardEnded) raiseRunTimeErrorAt(errorInputPastEnd, entryCallSite);
         std::vector<Key> keys =
             byte == keyboardTimedOut ? feedTimeout(decoder) : feedKeyByte(decoder, static_cast<uint8_t>(byte));
         keysAhead.insert(keysAhead.end(), keys.begin(), keys.end());
@@ -87,7 +91,7 @@ std::string readInputLine() {
         line += static_cast<char>(byte);
         if (byte == ctrlC) break;
     }
-    if (!readAny) raiseRunTimeError(errorInputPastEnd);
+    if (!readAny) raiseRunTimeErrorAt(errorInputPastEnd, entryCallSite);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }
@@ -177,9 +181,16 @@ NumberResult readNumber(std::string_view prompt, NumberTarget target) {
 
 }  // namespace
 
-float readSingle(std::string_view prompt) { return readNumber(prompt, NumberTarget::single).single; }
+// Not inlined: the return address of each call is that call's failure site.
+[[gnu::noinline]] float readSingle(std::string_view prompt) {
+    entryCallSite = __builtin_return_address(0);
+    return readNumber(prompt, NumberTarget::single).single;
+}
 
-int16_t readInteger(std::string_view prompt) { return readNumber(prompt, NumberTarget::integer).integer; }
+[[gnu::noinline]] int16_t readInteger(std::string_view prompt) {
+    entryCallSite = __builtin_return_address(0);
+    return readNumber(prompt, NumberTarget::integer).integer;
+}
 
 void discardPendingKeys() {
     keysAhead.clear();
