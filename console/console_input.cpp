@@ -76,6 +76,30 @@ Key nextTypedKey() {
     return key;
 }
 
+// An entry holds at most longestEntry characters, of up to four bytes each; the
+// rest of a longer line is read past without being kept, so memory stays the
+// same whatever comes in.
+constexpr size_t longestLineKept = 4 * longestEntry;
+// A line that has not ended after this many bytes never will (/dev/zero, a
+// runaway writer): it is answered as its first characters, and the input then
+// counts as ended, so the next entry ends the run with error 62 instead of the
+// program reading for good. Far beyond any line a person or a script would write.
+constexpr size_t longestLineSkipped = size_t{64} * 1024 * 1024;
+
+// Reads past the rest of an over-long line; the byte that ended it (LF or
+// Ctrl-C), or keyboardEnded.
+int skipRestOfLine() {
+    for (;;) {
+        const int byte = skipInputLine(longestLineSkipped);
+        if (byte != keyboardSignalled) return byte;
+        if (pendingInterrupt != 0) {
+            pendingInterrupt = 0;
+            return ctrlC;
+        }
+        checkPendingSignal();
+    }
+}
+
 // The next line of standard input that is not a terminal, without its LF and a
 // CR directly before it, read a byte at a time, so that whatever follows the last
 // entry (further lines of a shared input) stays for whoever reads next. A Ctrl-C
@@ -84,7 +108,7 @@ std::string readInputLine() {
     std::string line;
     bool readAny = false;
     for (;;) {
-        const int byte = nextEntryByte(-1);
+        const int byte = line.size() < longestLineKept ? nextEntryByte(-1) : skipRestOfLine();
         if (byte == keyboardEnded) break;
         readAny = true;
         if (byte == '\n') break;
