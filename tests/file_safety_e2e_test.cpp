@@ -27,6 +27,8 @@ namespace {
 const std::string widestRange = "1900\n2099\n";
 const std::string lateRange = "2000\n2099\n";
 const std::string program = shellQuote(zeblorinBinary);
+// The leak check of a sanitizer build cannot work under strace.
+const std::string underStrace = "ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null ";
 const std::string permissionDenied = "Zugriff nicht gestattet";
 const std::string deviceUnavailable =
     "Ger\xC3\xA4t nicht verf\xC3\xBC"
@@ -132,8 +134,8 @@ TEST(FileSafetyEndToEnd, ASecondRunWhileTheFirstWritesGives70AndLeavesTheFirstsF
     REQUIRE_TOOL("strace");
     TempDir dir;
     writeFile(dir.file("OSTERN.ADB"), oldContent);
-    PipedRun first(dir.path, "strace -f -o /dev/null -e trace=ftruncate -e inject=ftruncate:delay_exit=1500000 " +
-                                 program + " >/dev/null");
+    PipedRun first(
+        dir.path, underStrace + "-e trace=ftruncate -e inject=ftruncate:delay_exit=1500000 " + program + " >/dev/null");
     first.feed(widestRange);
     // 512 bytes: the first block is in and the old content cut away.
     for (int i = 0; i < 500 && std::filesystem::file_size(dir.file("OSTERN.ADB")) != 512; ++i)
@@ -222,7 +224,8 @@ TEST(FileSafetyEndToEnd, ARefusedFirstStoreLeavesTheOldFileByteForByte) {
     // strace fails the first of those.
     const Case cases[] = {
         {"prlimit --fsize=0", &diskFull},
-        {"strace -f -o /dev/null -e trace=write -e inject=write:error=EIO:when=1 -e signal=none -P OSTERN.ADB",
+        {"ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e trace=write -e inject=write:error=EIO:when=1 -e "
+         "signal=none -P OSTERN.ADB",
          nullptr},
     };
     const std::string deviceIo = "Ger\xC3\xA4te-E/A-Fehler";
