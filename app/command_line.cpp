@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "failure/exit_status.h"
 #include "failure/descriptor_host.h"
+#include "failure/exit_status.h"
 
 namespace {
 
