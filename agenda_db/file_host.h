@@ -1,12 +1,28 @@
 #pragma once
 
+#include <cstddef>
+
 // The file system calls of the output channel. Each returns 0 or the errno of
 // the failure; the bytes themselves go out through the process's one write loop
 // (failure/descriptor_host.h).
 
-// Creates the file in the current directory, or cuts an existing one to zero
-// length, for writing only, with 0666 less the umask, closed on exec. EINTR
-// when a signal broke into the open.
-int createFile(const char* name, int* descriptor);
+// Opens the file in the current directory for writing only, creating a missing
+// one with 0666 less the umask, closed on exec. An existing file keeps its
+// content: it is cut only once the first block has been stored (cutFileAfter).
+// The open never waits: a pipe of that name without a reader is refused at once
+// (ENXIO). The open file is then locked against every other writer (lockFile).
+// EINTR when a signal broke into the open.
+int openFile(const char* name, int* descriptor);
+
+// Takes an exclusive lock on the whole open file, of both kinds the system has
+// (a whole-file lock and a record lock of the open file), without waiting, so
+// that another program holding either kind keeps the file to itself. EAGAIN
+// when another holds it; 0 also where the file or its file system cannot be
+// locked at all (some network file systems, a pipe), which is no reason to stop.
+int lockFile(int descriptor);
+
+// Cuts the file to its first `length` bytes; a file that cannot be cut (a pipe,
+// a device) is left as it is and counts as success.
+int cutFileAfter(int descriptor, size_t length);
 
 int closeFile(int descriptor);

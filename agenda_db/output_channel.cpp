@@ -23,6 +23,7 @@ struct OutputFile {
     int descriptor = -1;
     std::array<unsigned char, blockSize> pending{};
     size_t pendingCount = 0;
+    bool stored = false;  // whether a block has reached the file yet
 };
 
 OutputFile outputFile;
@@ -45,6 +46,15 @@ uint8_t storePending() {
         size_t written = 0;
         hostError = writeDescriptor(outputFile.descriptor, outputFile.pending.data() + done, count - done, &written);
         done += written;
+        // The old content of the file goes only once the new one has begun to
+        // replace it: a first block the system refuses outright leaves the file
+        // as it was. A first block stored in part is kept, and nothing of the old
+        // file after it, so the file never mixes the two.
+        if (!outputFile.stored && done > 0) {
+            outputFile.stored = true;
+            const int cutError = cutFileAfter(outputFile.descriptor, done);
+            if (hostError == 0 || hostError == EINTR) hostError = cutError != 0 ? cutError : hostError;
+        }
         if (hostError != EINTR) break;
         checkPendingSignal();
     }
@@ -59,13 +69,22 @@ uint8_t storePending() {
 
 }  // namespace
 
+// The file is locked before anything is stored: of two runs in one folder, or
+// of this run and another program writing the file, only one may write it, and
+// the one that finds it held ends with 70 and leaves it exactly as it was.
 void openOutputFile() {
     int descriptor = -1;
     int hostError = 0;
-    while ((hostError = createFile(databaseFileName, &descriptor)) == EINTR) checkPendingSignal();
+    while ((hostError = openFile(databaseFileName, &descriptor)) == EINTR) checkPendingSignal();
     if (hostError != 0) raiseRunTimeError(errorNumberForOpen(hostError));
+    while ((hostError = lockFile(descriptor)) == EINTR) checkPendingSignal();
+    if (hostError != 0) {
+        closeFile(descriptor);
+        raiseRunTimeError(errorNumberForOpen(hostError));
+    }
     outputFile.descriptor = descriptor;
     outputFile.pendingCount = 0;
+    outputFile.stored = false;
 }
 
 void writeByte(uint8_t value) {

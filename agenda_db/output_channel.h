@@ -5,7 +5,8 @@
 // The only way bytes reach "OSTERN.ADB". Every failure ends the program through
 // raiseRunTimeError; none of these returns with an error.
 
-// Creates "OSTERN.ADB" in the current directory, or cuts an existing one to zero length.
+// Opens "OSTERN.ADB" in the current directory and locks it; an existing file is
+// cut to what this run stores once its first block is stored.
 void openOutputFile();
 
 // Appends one byte unchanged; bytes are collected and handed to the system in blocks.

@@ -2,9 +2,13 @@
 
 #include "app/command_line.h"
 #include "app/main_sequence.h"
+#include "failure/process_host.h"
 #include "failure/startup.h"
 
 int main(int argc, char** argv) {
+    // First of all: a closed standard descriptor would be taken by the next file
+    // opened, and the screen or a report would end up in OSTERN.ADB.
+    occupyClosedStandardDescriptors();
     // --help, --version and refused arguments end here, before anything else.
     if (std::optional<int> status = answerCommandLine(argc, argv)) return *status;
     runStartUpChecks();

@@ -35,6 +35,10 @@ constexpr uint8_t ctrlZ = 26;
 KeyDecoder decoder;
 std::deque<Key> keysAhead;  // decoded from the terminal (or the current line), not used yet
 
+// The return point of the running readSingle or readInteger: the end of input is
+// reported at the dialog's call, so each question has a failure site of its own.
+const void* entryCallSite = nullptr;
+
 // The next byte of an entry, as readKeyboardByte gives it; a signal that came
 // meanwhile is acted on here. The interrupt key as a signal reads like Ctrl-C
 // typed; an ending signal ends the program.
@@ -63,7 +67,7 @@ Key nextTypedKey() {
             shown = true;
         }
         int byte = nextEntryByte(wait);
-        if (byte == keyboardEnded) raiseRunTimeError(errorInputPastEnd);
+        if (byte == keyboardEnded) raiseRunTimeErrorAt(errorInputPastEnd, entryCallSite);
         // The raw keyboard makes the suspend key a byte; under a shell with job
         // control it suspends the run as the terminal's own key would.
         if (byte == ctrlZ && suspendIsAllowed() && decoder.state == KeyDecoder::State::idle) {
@@ -81,6 +85,30 @@ Key nextTypedKey() {
     return key;
 }
 
+// An entry holds at most longestEntry characters, of up to four bytes each; the
+// rest of a longer line is read past without being kept, so memory stays the
+// same whatever comes in.
+constexpr size_t longestLineKept = 4 * longestEntry;
+// A line that has not ended after this many bytes never will (/dev/zero, a
+// runaway writer): it is answered as its first characters, and the input then
+// counts as ended, so the next entry ends the run with error 62 instead of the
+// program reading for good. Far beyond any line a person or a script would write.
+constexpr size_t longestLineSkipped = size_t{64} * 1024 * 1024;
+
+// Reads past the rest of an over-long line; the byte that ended it (LF or
+// Ctrl-C), or keyboardEnded.
+int skipRestOfLine() {
+    for (;;) {
+        const int byte = skipInputLine(longestLineSkipped);
+        if (byte != keyboardSignalled) return byte;
+        if (pendingInterrupt != 0) {
+            pendingInterrupt = 0;
+            return ctrlC;
+        }
+        checkPendingSignal();
+    }
+}
+
 // The next line of standard input that is not a terminal, without its LF and a
 // CR directly before it, read a byte at a time, so that whatever follows the last
 // entry (further lines of a shared input) stays for whoever reads next. A Ctrl-C
@@ -89,14 +117,14 @@ std::string readInputLine() {
     std::string line;
     bool readAny = false;
     for (;;) {
-        const int byte = nextEntryByte(-1);
+        const int byte = line.size() < longestLineKept ? nextEntryByte(-1) : skipRestOfLine();
         if (byte == keyboardEnded) break;
         readAny = true;
         if (byte == '\n') break;
         line += static_cast<char>(byte);
         if (byte == ctrlC) break;
     }
-    if (!readAny) raiseRunTimeError(errorInputPastEnd);
+    if (!readAny) raiseRunTimeErrorAt(errorInputPastEnd, entryCallSite);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }
@@ -192,9 +220,16 @@ NumberResult readNumber(std::string_view prompt, NumberTarget target) {
 
 }  // namespace
 
-float readSingle(std::string_view prompt) { return readNumber(prompt, NumberTarget::single).single; }
+// Not inlined: the return address of each call is that call's failure site.
+[[gnu::noinline]] float readSingle(std::string_view prompt) {
+    entryCallSite = __builtin_return_address(0);
+    return readNumber(prompt, NumberTarget::single).single;
+}
 
-int16_t readInteger(std::string_view prompt) { return readNumber(prompt, NumberTarget::integer).integer; }
+[[gnu::noinline]] int16_t readInteger(std::string_view prompt) {
+    entryCallSite = __builtin_return_address(0);
+    return readNumber(prompt, NumberTarget::integer).integer;
+}
 
 void discardPendingKeys() {
     keysAhead.clear();

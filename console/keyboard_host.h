@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // The host side of the keyboard: the terminal's raw mode and the bytes of standard
 // input. Nothing here ends the program: a wait that a signal cuts short says so,
 // and the caller decides what the signal means.
@@ -21,6 +23,13 @@ inline constexpr int keyboardSignalled = -3;
 // keyboardSignalled (a signal is pending, failure/signals.h, the terminal's own
 // included; nothing was read).
 int readKeyboardByte(int milliseconds);
+// Reads past the rest of the current line of standard input: up to and including
+// its LF, or up to a Ctrl-C (byte 3), whichever comes first, and returns that
+// byte; keyboardEnded when the input ends first, or when no line end comes within
+// `limit` bytes (the input is then taken as ended); keyboardSignalled as for
+// readKeyboardByte (call again to go on). Where the input is a file or a pipe,
+// nothing beyond that byte is taken from it, and it goes in large pieces.
+int skipInputLine(size_t limit);
 // Discards every byte typed and not yet read (on a raw terminal keyboard).
 void discardTypedKeys();
 

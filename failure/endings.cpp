@@ -125,7 +125,11 @@ enum class KeyPrompt { skipped, shown };
 // Not inlined: the return address of its call is the failing place, and gives
 // the offset of the report.
 [[gnu::noinline]] void raiseRunTimeError(uint8_t errorNumber) {
-    ReportText report = reportOf(errorNumber, failureSiteOf(__builtin_return_address(0)));
+    raiseRunTimeErrorAt(errorNumber, __builtin_return_address(0));
+}
+
+void raiseRunTimeErrorAt(uint8_t errorNumber, const void* returnAddress) {
+    ReportText report = reportOf(errorNumber, failureSiteOf(returnAddress));
     if (stage != Stage::running) endAfterFailedEnding(report);
     beginEnding(exitFailure);
     // Noted before the screen's pending output goes out, since that is what

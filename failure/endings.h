@@ -13,6 +13,11 @@
 // key prompt when the user sits at the console and ends with exit status 1.
 [[noreturn]] void raiseRunTimeError(uint8_t errorNumber);
 
+// The same, for a failure found deep inside an operation: `returnAddress` is the
+// return point of the operation's own call (__builtin_return_address(0) taken at
+// its entry), so that each call of the operation has its own site.
+[[noreturn]] void raiseRunTimeErrorAt(uint8_t errorNumber, const void* returnAddress);
+
 // Ctrl-C during an entry: "*Unterbrochen*" behind the typed text, then as a
 // failure ends, with exit status 130.
 [[noreturn]] void interruptProgram();

@@ -1,8 +1,10 @@
 #include "failure/process_host.h"
 
+#include <fcntl.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 const char* systemRelease() {
@@ -19,4 +21,17 @@ bool memoryAvailable(size_t bytes) {
     if (probe == nullptr) return false;
     std::free(probe);
     return true;
+}
+
+void occupyClosedStandardDescriptors() {
+    // Checked in order: open gives the lowest free descriptor, which is then the
+    // one just found closed.
+    for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) continue;
+        const int opened = open("/dev/null", O_RDONLY);
+        if (opened >= 0 && opened != descriptor) {
+            dup2(opened, descriptor);
+            close(opened);
+        }
+    }
 }

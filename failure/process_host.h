@@ -12,3 +12,9 @@ const char* const* environmentEntries();
 
 // Whether a block of this many bytes can be obtained from the system now.
 bool memoryAvailable(size_t bytes);
+
+// Puts /dev/null, open for reading only, on each of standard input, output and
+// error that is closed, so that no file the program opens later takes its place.
+// Standard input then reads as ended, and writes to the other two are refused
+// as they were on the closed descriptor.
+void occupyClosedStandardDescriptors();

@@ -1,0 +1,366 @@
+// The file against other writers and odd set-ups: a second run or another
+// program holding the file, a first store the system refuses, a pipe in the
+// file's place, closed standard descriptors, endless input and a standard output
+// someone left non-blocking.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e_support.h"
+
+namespace {
+
+const std::string widestRange = "1900\n2099\n";
+const std::string lateRange = "2000\n2099\n";
+const std::string program = shellQuote(zeblorinBinary);
+// The leak check of a sanitizer build cannot work under strace.
+const std::string underStrace = "ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null ";
+const std::string permissionDenied = "Zugriff nicht gestattet";
+const std::string deviceUnavailable =
+    "Ger\xC3\xA4t nicht verf\xC3\xBC"
+    "gbar";
+const std::string diskFull = "Diskette/Festplatte voll";
+const std::string inputPastEnd = "Eingabe nach Dateiende";
+const std::string banner = "Ich erstelle OSTERN.ADB...";
+// Not a file of this program: what a refused run must leave exactly as it was.
+const std::string oldContent = std::string(70000, 'o') + "old end";
+
+bool commandWorks(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+#define REQUIRE_TOOL(name) \
+    if (!commandWorks("command -v " name)) GTEST_SKIP() << "needs " name " on the machine"
+
+std::string reportSite(const std::string& output, const std::string& text) {
+    std::smatch match;
+    std::regex line(text + " in Modul ZEBLORIN an Adresse ([0-9A-F]{4}):([0-9A-F]{4})\n");
+    return std::regex_search(output, match, line) ? std::string(match[2]) : std::string();
+}
+
+// The file a normal run of `range` makes.
+std::string completeFileOf(const std::string& range) {
+    TempDir dir;
+    RunResult run = runProgram(dir.path, range);
+    EXPECT_EQ(run.exitCode, 0);
+    return readFile(dir.file("OSTERN.ADB"));
+}
+
+const std::string& completeWidestFile() {
+    static const std::string bytes = completeFileOf(widestRange);
+    return bytes;
+}
+
+// A refused run: status 1, the report, no banner, the old file byte for byte.
+void expectRefusedAndOldFileKept(const RunResult& run, const TempDir& dir, const std::string& report) {
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(reportSite(run.output, report).empty()) << run.output;
+    EXPECT_EQ(readFile(dir.file("OSTERN.ADB")), oldContent);
+}
+
+// The program started through sh in `dir` with both standard input and output
+// on pipes of the test's own.
+struct PipedRun {
+    pid_t pid = -1;
+    int input = -1;   // the program's standard input, written here
+    int output = -1;  // its standard output, read here
+    PipedRun(const std::string& dir, const std::string& command, bool nonBlockingOutput = false) {
+        int in[2], out[2];
+        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
+        if (nonBlockingOutput) fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK);
+        pid = fork();
+        if (pid == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            if (chdir(dir.c_str()) != 0) _exit(126);
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        input = in[1];
+        output = out[0];
+    }
+    ~PipedRun() {
+        if (input >= 0) close(input);
+        if (output >= 0) close(output);
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    PipedRun(const PipedRun&) = delete;
+    PipedRun& operator=(const PipedRun&) = delete;
+    void feed(const std::string& bytes) {
+        EXPECT_EQ(write(input, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // Reads the output until `text` has come (or the output ends); everything read.
+    std::string readUntil(const std::string& text) {
+        std::string received;
+        char block[4096];
+        ssize_t count;
+        while (received.find(text) == std::string::npos && (count = read(output, block, sizeof block)) > 0)
+            received.append(block, static_cast<size_t>(count));
+        return received;
+    }
+    int waitForExit() {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+};
+
+}  // namespace
+
+// --- Other writers ---
+
+// The first run is held just after its first block is stored (strace delays
+// the call that cuts the old content away), with the file locked; a second run
+// started meanwhile must leave it alone.
+TEST(FileSafetyEndToEnd, ASecondRunWhileTheFirstWritesGives70AndLeavesTheFirstsFile) {
+    REQUIRE_TOOL("strace");
+    TempDir dir;
+    writeFile(dir.file("OSTERN.ADB"), oldContent);
+    PipedRun first(
+        dir.path, underStrace + "-e trace=ftruncate -e inject=ftruncate:delay_exit=1500000 " + program + " >/dev/null");
+    first.feed(widestRange);
+    // 512 bytes: the first block is in and the old content cut away.
+    for (int i = 0; i < 500 && std::filesystem::file_size(dir.file("OSTERN.ADB")) != 512; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(std::filesystem::file_size(dir.file("OSTERN.ADB")), 512u);
+    RunResult second = runProgram(dir.path, "2024\n2024\n");
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_FALSE(reportSite(second.output, permissionDenied).empty()) << second.output;
+    EXPECT_EQ(second.output.find(banner), std::string::npos);
+    EXPECT_EQ(first.waitForExit(), 0);
+    EXPECT_EQ(readFile(dir.file("OSTERN.ADB")), completeWidestFile());
+}
+
+// Pairs started together: whichever gets the file first writes it whole; the
+// other either finds it locked (70, nothing touched) or comes after and
+// replaces it whole. Never a mixture.
+TEST(FileSafetyEndToEnd, PairsStartedTogetherLeaveOneCompleteFile) {
+    const std::string late = completeFileOf(lateRange);
+    TempDir dir;
+    writeFile(dir.file("wide"), widestRange);
+    writeFile(dir.file("late"), lateRange);
+    const std::string run = "(" + program + " < wide > out-wide; echo $? > st-wide) & (" + program +
+                            " < late > out-late; echo $? > st-late) & wait";
+    for (int pair = 0; pair < 20; ++pair) {
+        SCOPED_TRACE(pair);
+        std::filesystem::remove(dir.file("OSTERN.ADB"));
+        runShell(dir.path, run, "");
+        const int wide = std::atoi(readFile(dir.file("st-wide")).c_str());
+        const int lateStatus = std::atoi(readFile(dir.file("st-late")).c_str());
+        EXPECT_TRUE(wide == 0 || lateStatus == 0);
+        if (wide != 0) {
+            EXPECT_FALSE(reportSite(readFile(dir.file("out-wide")), permissionDenied).empty());
+        }
+        if (lateStatus != 0) {
+            EXPECT_FALSE(reportSite(readFile(dir.file("out-late")), permissionDenied).empty());
+        }
+        const std::string file = readFile(dir.file("OSTERN.ADB"));
+        EXPECT_TRUE((wide == 0 && file == completeWidestFile()) || (lateStatus == 0 && file == late))
+            << "a file of " << file.size() << " bytes";
+    }
+}
+
+// The test process holds the lock; the program, another process, must respect
+// every kind there is.
+TEST(FileSafetyEndToEnd, AFileLockedByAnotherProgramGives70AndStaysUnchanged) {
+    struct Lock {
+        const char* name;
+        std::function<bool(int)> take;
+    };
+    const Lock locks[] = {
+        {"flock", [](int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }},
+        {"lockf", [](int fd) { return lockf(fd, F_TLOCK, 0) == 0; }},
+        {"fcntl read lock on a part",
+         [](int fd) {
+             struct flock part {};
+             part.l_type = F_RDLCK;
+             part.l_whence = SEEK_SET;
+             part.l_start = 100;
+             part.l_len = 10;
+             return fcntl(fd, F_SETLK, &part) == 0;
+         }},
+    };
+    for (const Lock& lock : locks) {
+        SCOPED_TRACE(lock.name);
+        TempDir dir;
+        writeFile(dir.file("OSTERN.ADB"), oldContent);
+        const int held = open(dir.file("OSTERN.ADB").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_TRUE(lock.take(held));
+        RunResult run = runProgram(dir.path, widestRange);
+        close(held);
+        expectRefusedAndOldFileKept(run, dir, permissionDenied);
+        EXPECT_EQ(run.output.find(banner), std::string::npos);
+    }
+}
+
+// --- A first store the system refuses ---
+
+TEST(FileSafetyEndToEnd, ARefusedFirstStoreLeavesTheOldFileByteForByte) {
+    REQUIRE_TOOL("prlimit");
+    REQUIRE_TOOL("strace");
+    struct Case {
+        const char* launcher;
+        const std::string* report;
+    };
+    // The program's writes to the file are the ones on a descriptor above 2;
+    // strace fails the first of those.
+    const Case cases[] = {
+        {"prlimit --fsize=0", &diskFull},
+        {"ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e trace=write -e inject=write:error=EIO:when=1 -e "
+         "signal=none -P OSTERN.ADB",
+         nullptr},
+    };
+    const std::string deviceIo = "Ger\xC3\xA4te-E/A-Fehler";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.launcher);
+        TempDir dir;
+        writeFile(dir.file("OSTERN.ADB"), oldContent);
+        // Through a pipe: the size limit would refuse a redirected transcript as well.
+        RunResult run = runShell(
+            dir.path, "{ " + std::string(c.launcher) + " " + program + "; echo $? > status; } | cat", widestRange);
+        run.exitCode = std::atoi(readFile(dir.file("status")).c_str());
+        expectRefusedAndOldFileKept(run, dir, c.report ? *c.report : deviceIo);
+    }
+}
+
+// --- A pipe in the file's place ---
+
+TEST(FileSafetyEndToEnd, APipeWithoutAReaderGives68AtOnce) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("OSTERN.ADB").c_str(), 0600), 0);
+    const auto start = std::chrono::steady_clock::now();
+    RunResult run = runProgram(dir.path, widestRange);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(reportSite(run.output, deviceUnavailable).empty()) << run.output;
+    EXPECT_EQ(run.output.find(banner), std::string::npos);
+}
+
+// --- Closed standard descriptors ---
+
+// Standard error closed, and standard output gone after the dialog: the report
+// has nowhere to go, and must not go into the file, which the closed descriptor
+// would otherwise have become.
+TEST(FileSafetyEndToEnd, AClosedStandardErrorNeverPutsTheReportIntoTheFile) {
+    TempDir dir;
+    PipedRun run(dir.path, "exec " + program + " 2>&-");
+    run.feed("1900\n");
+    run.readUntil("Endjahr");
+    close(run.output);
+    run.output = -1;
+    run.feed("2099\n");
+    EXPECT_EQ(run.waitForExit(), 1);
+    const std::string file = readFile(dir.file("OSTERN.ADB"));
+    EXPECT_EQ(file.find("ZEBLORIN"), std::string::npos);
+    EXPECT_TRUE(completeWidestFile().compare(0, file.size(), file) == 0) << "not a leading part";
+}
+
+TEST(FileSafetyEndToEnd, ClosedStandardDescriptorsTakeNothingOfTheFile) {
+    struct Case {
+        const char* redirections;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"<&-", 1},       // the input ends at once: 62 at the first question
+        {">&- 2>&-", 1},  // a broken screen, and no report anywhere
+        {"> /dev/full 2>&-", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.redirections);
+        TempDir dir;
+        RunResult run = runShell(dir.path, program + " " + c.redirections, widestRange);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        if (std::string(c.redirections) == "<&-") {
+            EXPECT_FALSE(reportSite(run.output, inputPastEnd).empty());
+        }
+        if (fileExists(dir.file("OSTERN.ADB"))) {
+            const std::string file = readFile(dir.file("OSTERN.ADB"));
+            EXPECT_TRUE(completeWidestFile().compare(0, file.size(), file) == 0) << "not a leading part";
+        }
+    }
+}
+
+// --- Endless input ---
+
+// A 50 MB line is answered as its first characters (too large a number: asked
+// again), read past quickly, and the line after it is the next entry; what
+// follows the last entry stays for the next reader, from a file and a pipe.
+TEST(FileSafetyEndToEnd, AnEndlessLineIsReadPastQuicklyInLittleMemory) {
+    REQUIRE_TOOL("/usr/bin/time");
+    TempDir dir;
+    writeFile(dir.file("input"), std::string(50'000'000, '1') + "\n2024\n2024\nafter\n");
+    const std::string readers =
+        "{ /usr/bin/time -f %M -o peak " + program + " > transcript; echo $? > status; cat > rest; }";
+    for (const std::string& command : {readers + " < input", "cat input | " + readers}) {
+        SCOPED_TRACE(command);
+        const auto start = std::chrono::steady_clock::now();
+        PipedRun run(dir.path, command);
+        EXPECT_EQ(run.waitForExit(), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_EQ(readFile(dir.file("status")), "0\n");
+        EXPECT_EQ(readFile(dir.file("rest")), "after\n");
+        EXPECT_NE(readFile(dir.file("transcript")).find("Korrigieren Sie die Eingabe"), std::string::npos);
+        EXPECT_EQ(readFile(dir.file("OSTERN.ADB")), completeFileOf("2024\n2024\n"));
+        // The program's peak memory in KiB: far below the line's size, even under a sanitizer.
+        EXPECT_LT(std::atoi(readFile(dir.file("peak")).c_str()), 40 * 1024);
+    }
+}
+
+TEST(FileSafetyEndToEnd, InputWithoutAnyLineEndEndsWith62) {
+    TempDir dir;
+    const auto start = std::chrono::steady_clock::now();
+    RunResult run = runShell(dir.path, program + " < /dev/zero", "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(reportSite(run.output, inputPastEnd).empty()) << run.output.substr(0, 300);
+    EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
+}
+
+// --- Failure sites of the two questions ---
+
+TEST(FileSafetyEndToEnd, TheEndOfInputAtEachQuestionHasItsOwnSite) {
+    TempDir dir;
+    const std::string atStart = reportSite(runProgram(dir.path, "").output, inputPastEnd);
+    const std::string atStartAgain = reportSite(runProgram(dir.path, "x\n").output, inputPastEnd);
+    const std::string atEnd = reportSite(runProgram(dir.path, "2024\n").output, inputPastEnd);
+    ASSERT_FALSE(atStart.empty());
+    ASSERT_FALSE(atEnd.empty());
+    EXPECT_EQ(atStart, atStartAgain);  // the same question asked again
+    EXPECT_NE(atStart, atEnd);
+}
+
+// --- A non-blocking standard output ---
+
+TEST(FileSafetyEndToEnd, ANonBlockingStandardOutputGetsEveryByte) {
+    TempDir plain, dir;
+    const std::string no87(100'000, 'x');
+    const std::string expected = runShell(plain.path, "env -u NO87 " + program, widestRange).output;
+    PipedRun run(dir.path, "NO87=" + no87 + " exec " + program, true);
+    run.feed(widestRange);
+    close(run.input);
+    run.input = -1;
+    // The program meets a full pipe before anything is read.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string received = run.readUntil("\xFF never");
+    EXPECT_EQ(run.waitForExit(), 0);
+    EXPECT_EQ(received, no87 + "\n" + expected);
+    EXPECT_EQ(readFile(dir.file("OSTERN.ADB")), completeWidestFile());
+}
