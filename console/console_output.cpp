@@ -26,9 +26,8 @@ OutputMode outputMode = OutputMode::transcript;
 // The model uses rows 1 to 24; row 25 counts only once something stands in it.
 bool windowFits = true;
 WindowSize window;
-bool cursorWanted = false;
-bool screenGivenBack = false;  // the ending has begun to restore the terminal  // a key is awaited: the cursor shows
-                               // wherever the model is shown
+bool cursorWanted = false;     // a key is awaited: the cursor shows wherever the model is shown
+bool screenGivenBack = false;  // the ending has begun to restore the terminal
 
 constexpr std::string_view tooSmallLines[] = {
     "Das Fenster ist zu klein.",
@@ -55,8 +54,8 @@ void putByte(uint8_t byte) {
     screen.put(byte);
 }
 
-// Text through the screen model and into the transcript.
-// A row's part at a time: within a row the transcript writes the bytes side by side.
+// Text through the screen model and into the transcript, a row's part at a time:
+// within a row the transcript writes the bytes side by side.
 void putText(std::string_view text) {
     while (!text.empty()) {
         const std::string_view piece = text.substr(0, static_cast<size_t>(screenColumns - screen.column) + 1);
@@ -195,10 +194,32 @@ void leaveOnFreshRow() {
 
 }  // namespace
 
+namespace {
+
+// After a refused write (EIO: the terminal failed once) nothing is known of what
+// the terminal got. Its defaults, a full scroll region and a visible cursor where
+// the model has it are sent once more, whatever went before; a refusal now has
+// nobody left to be told.
+void retryRestore() {
+    static bool retried = false;
+    if (retried || outputMode != OutputMode::terminal) return;
+    retried = true;
+    screenGivenBack = true;
+    consoleOutputBuffer().clear();
+    renderer.release(screen, windowFits, consoleOutputBuffer());
+    writePendingDespiteRefusal();
+}
+
+}  // namespace
+
 void restoreScreen() {
     // A resize that came meanwhile is answered first; from here on the buffer holds
     // the restore itself, which a repaint must not throw away.
     answerTerminalSignals();
+    if (consoleOutputBroken()) {
+        retryRestore();
+        return;
+    }
     screenGivenBack = true;
     if (outputMode == OutputMode::terminal && windowFits) leaveOnFreshRow();
     if (outputMode == OutputMode::terminal && !windowFits)
@@ -207,7 +228,7 @@ void restoreScreen() {
         renderer.restore(screen, consoleOutputBuffer());
     else
         transcript.finish(screen, consoleOutputBuffer());
-    flushOutputOnceMore();
+    flushOutput();
 }
 
 namespace {

@@ -79,12 +79,7 @@ void flushOutput() {
     }
 }
 
-void flushOutputOnceMore() {
-    if (!outputBroken) {
-        flushOutput();
-        return;
-    }
-    // A refusal now has nobody left to be told.
+void writePendingDespiteRefusal() {
     size_t written = 0;
     (void)writeDescriptor(STDOUT_FILENO, buffer.data(), buffer.size(), &written);
     buffer.clear();

@@ -12,9 +12,9 @@ void flushOutputIfFull();
 // Writes everything pending. A failing write marks the output broken and raises
 // the device fault; a broken output swallows what it is given.
 void flushOutput();
-// As flushOutput, but once standard output has refused a write, what is pending
-// (the terminal's restore at the end) is still tried once, its outcome ignored: a
-// terminal that failed once may take it, and otherwise it is left raw.
-void flushOutputOnceMore();
+// Writes what is pending even after standard output has refused a write, and
+// ignores the outcome: for the terminal's restore at the end, which a terminal
+// that failed once may still take.
+void writePendingDespiteRefusal();
 // Whether standard output has refused a write; nothing more is sent to it then.
 bool consoleOutputBroken();

@@ -160,7 +160,16 @@ void endProgram() {
 }
 
 void checkPendingSignal() {
-    if (pendingSignal == 0 || stage != Stage::running) return;
-    beginEnding(exitSignalBase + pendingSignal);
-    endRun(endingStatus, KeyPrompt::skipped);
+    if (pendingSignal == 0) return;
+    if (stage == Stage::running) {
+        beginEnding(exitSignalBase + pendingSignal);
+        endRun(endingStatus, KeyPrompt::skipped);
+    }
+    // A normal end still handing its listing to a reader that has stopped reading
+    // would wait for good: the signal bounds its waits, and names the status if the
+    // listing then cannot be finished.
+    if (endingStatus == exitNormalEnd) {
+        endingStatus = exitSignalBase + pendingSignal;
+        limitWriteWaits(endingWriteWait);
+    }
 }

@@ -686,11 +686,12 @@ TEST(FailureEndToEnd, EndingSignalsOnRedirectedRunsGive128PlusTheirNumber) {
     }
 }
 
-// A pipe in place of "OSTERN.ADB", read by nobody and with the smallest room
-// there is, holds the program in its write. Returns the reading end, or -1.
-int fileAsBlockingPipe(const TempDir& dir) {
-    if (mkfifo(dir.file("OSTERN.ADB").c_str(), 0600) != 0) return -1;
-    int reader = open(dir.file("OSTERN.ADB").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+// A pipe in place of "OSTERN.ADB" (or of another file), read by nobody and with
+// the smallest room there is, holds the program in its write. Returns the reading
+// end, or -1.
+int fileAsBlockingPipe(const TempDir& dir, const std::string& name = "OSTERN.ADB") {
+    if (mkfifo(dir.file(name).c_str(), 0600) != 0) return -1;
+    int reader = open(dir.file(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (reader >= 0 && fcntl(reader, F_SETPIPE_SZ, 4096) < 4096) {
         close(reader);
         return -1;
@@ -762,6 +763,49 @@ TEST(FailureEndToEnd, SigtermDuringABlockedFileWriteClosesTheFileAndEnds143) {
     EXPECT_GE(received.size(), 4096u);
     expectLeadingPart(received);
     EXPECT_NE(run.output().find(banner), std::string::npos);
+}
+
+// A screen whose reader has stopped reading holds the last write of the run; an
+// ending signal must still end it within seconds, the file complete and closed.
+TEST(FailureEndToEnd, SigtermWhileTheScreensReaderHasStoppedEndsWithinSeconds) {
+    TempDir dir;
+    TempDir screen;
+    int reader = fileAsBlockingPipe(screen, "screen");
+    ASSERT_GE(reader, 0);
+    PausedRun run(dir.path, ">" + shellQuote(screen.file("screen")));
+    ASSERT_TRUE(run.waitUntilWaitingForInput());
+    run.feed(widestRange);
+    ASSERT_TRUE(waitUntilWriting(run.pid())) << "the program never blocked in a write";
+    const auto start = std::chrono::steady_clock::now();
+    kill(run.pid(), SIGTERM);
+    EXPECT_EQ(run.waitForExit(), 143);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(run.killedBy(), 0);
+    close(reader);
+    EXPECT_EQ(readFile(dir.file("OSTERN.ADB")).size(), 60672u);
+}
+
+// A terminal that refused one write (EIO) during the listing: the report goes to
+// standard error, and the terminal still gets its restore once more at the end,
+// cursor shown and the full scroll region, though the renderer no longer knows
+// what it shows. The file keeps a leading part.
+TEST(FailureEndToEnd, ATerminalThatRefusedAWriteIsStillRestored) {
+    REQUIRE_TOOL("tmux");
+    TempDir dir;
+    // The file is slowed so that the listing reaches the terminal in several writes;
+    // the one that holds the year 2050 fails. A sanitizer build accepts the preload.
+    const std::string faults = "LD_PRELOAD=" + shellQuote(ZEBLORIN_WRITE_SHIM) +
+                               " ZEBLORIN_SHIM_SLOW_FILES_MS=15 ZEBLORIN_SHIM_FAIL_CONTAINING=' 2050 '"
+                               " ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
+    TmuxSession terminal(dir.path, faults + program);
+    typeYears(terminal, "1900", "2099");
+    EXPECT_EQ(terminal.waitForExit(), 1);
+    EXPECT_TRUE(terminal.waitForText("Ger\xC3\xA4tefehler"));
+    EXPECT_EQ(terminal.display("#{cursor_flag} #{scroll_region_upper} #{scroll_region_lower}"), "1 0 24");
+    EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
+    const std::string file = readFile(dir.file("OSTERN.ADB"));
+    EXPECT_LT(file.size(), 60672u);
+    expectLeadingPart(file);
 }
 
 // --- NO87 ---
