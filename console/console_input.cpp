@@ -14,6 +14,7 @@
 #include "console/keys.h"
 #include "console/line_editor.h"
 #include "console/number_rules.h"
+#include "console/output_buffer.h"
 #include "failure/endings.h"
 #include "failure/error_numbers.h"
 #include "failure/signals.h"
@@ -34,10 +35,6 @@ constexpr uint8_t ctrlZ = 26;
 
 KeyDecoder decoder;
 std::deque<Key> keysAhead;  // decoded from the terminal (or the current line), not used yet
-
-// The return point of the running readSingle or readInteger: the end of input is
-// reported at the dialog's call, so each question has a failure site of its own.
-const void* entryCallSite = nullptr;
 
 // The next byte of an entry, as readKeyboardByte gives it; a signal that came
 // meanwhile is acted on here. The interrupt key as a signal reads like Ctrl-C
@@ -67,7 +64,7 @@ Key nextTypedKey() {
             shown = true;
         }
         int byte = nextEntryByte(wait);
-        if (byte == keyboardEnded) raiseRunTimeErrorAt(errorInputPastEnd, entryCallSite);
+        if (byte == keyboardEnded) raiseRunTimeErrorAt(errorInputPastEnd, consoleCallSite());
         // The raw keyboard makes the suspend key a byte; under a shell with job
         // control it suspends the run as the terminal's own key would.
         if (byte == ctrlZ && suspendIsAllowed() && decoder.state == KeyDecoder::State::idle) {
@@ -124,7 +121,7 @@ std::string readInputLine() {
         line += static_cast<char>(byte);
         if (byte == ctrlC) break;
     }
-    if (!readAny) raiseRunTimeErrorAt(errorInputPastEnd, entryCallSite);
+    if (!readAny) raiseRunTimeErrorAt(errorInputPastEnd, consoleCallSite());
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }
@@ -220,14 +217,15 @@ NumberResult readNumber(std::string_view prompt, NumberTarget target) {
 
 }  // namespace
 
-// Not inlined: the return address of each call is that call's failure site.
+// Not inlined: the return address of each call is that call's failure site, for
+// the end of input and for a refused write of the entry's echo alike.
 [[gnu::noinline]] float readSingle(std::string_view prompt) {
-    entryCallSite = __builtin_return_address(0);
+    const ConsoleCall call(__builtin_return_address(0));
     return readNumber(prompt, NumberTarget::single).single;
 }
 
 [[gnu::noinline]] int16_t readInteger(std::string_view prompt) {
-    entryCallSite = __builtin_return_address(0);
+    const ConsoleCall call(__builtin_return_address(0));
     return readNumber(prompt, NumberTarget::integer).integer;
 }
 

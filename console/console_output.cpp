@@ -115,12 +115,17 @@ void entryEchoedByTerminal() {
     if (outputMode == OutputMode::transcript) transcript.continueAtCursor(screen);
 }
 
-void clearScreen() {
+// The operations are not inlined, and each notes where it was called from: a
+// failure while it runs is reported at that call, so each call has its own site.
+
+[[gnu::noinline]] void clearScreen() {
+    const ConsoleCall call(__builtin_return_address(0));
     screen.clear();
     operationDone();
 }
 
-void ringBell() {
+[[gnu::noinline]] void ringBell() {
+    const ConsoleCall call(__builtin_return_address(0));
     // BEL works on every terminal, a dumb one too; a file or a pipe gets none.
     if (outputMode != OutputMode::terminal) {
         if (standardOutputIsConsole()) consoleOutputBuffer() += '\a';
@@ -132,24 +137,28 @@ void ringBell() {
     flushOutputIfFull();
 }
 
-void setCursor(int row, int column) {
+[[gnu::noinline]] void setCursor(int row, int column) {
+    const ConsoleCall call(__builtin_return_address(0));
     // Rows 1 to 24: row 25 lies outside the window the program writes in.
     screen.moveTo(std::min(row, scrollingRows), column);
     operationDone();
 }
 
-void writeText(std::string_view text, bool lineEnd) {
+[[gnu::noinline]] void writeText(std::string_view text, bool lineEnd) {
+    const ConsoleCall call(__builtin_return_address(0));
     putText(text);
     if (lineEnd) putLineEnd();
     operationDone();
 }
 
-void writeNumber(float value) {
+[[gnu::noinline]] void writeNumber(float value) {
+    const ConsoleCall call(__builtin_return_address(0));
     putText(numberText(value));
     operationDone();
 }
 
-void writeFormatted(float value) {
+[[gnu::noinline]] void writeFormatted(float value) {
+    const ConsoleCall call(__builtin_return_address(0));
     putText(formattedText(value));
     operationDone();
 }

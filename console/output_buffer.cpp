@@ -33,7 +33,19 @@ Clock::time_point lastFlush = Clock::now();
 constexpr int operationsPerClockRead = 8;
 int operationsUntilClockRead = operationsPerClockRead;
 
+const void* callSite = nullptr;
+
 }  // namespace
+
+const void* consoleCallSite() { return callSite; }
+
+ConsoleCall::ConsoleCall(const void* returnAddress) : outermost_(callSite == nullptr) {
+    if (outermost_) callSite = returnAddress;
+}
+
+ConsoleCall::~ConsoleCall() {
+    if (outermost_) callSite = nullptr;
+}
 
 std::string& consoleOutputBuffer() { return buffer; }
 
@@ -75,6 +87,9 @@ void flushOutput() {
         }
         outputBroken = true;
         buffer.clear();
+        // Outside every console operation (an ending's own output) the flush itself
+        // is the failing place.
+        if (callSite != nullptr) raiseRunTimeErrorAt(errorDeviceFault, callSite);
         raiseRunTimeError(errorDeviceFault);
     }
 }

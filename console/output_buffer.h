@@ -16,5 +16,23 @@ void flushOutput();
 // ignores the outcome: for the terminal's restore at the end, which a terminal
 // that failed once may still take.
 void writePendingDespiteRefusal();
+// Where the console operation under way was called from, so that a failure
+// inside it is reported at that call: each call of a console operation has a
+// failure site of its own. The outermost operation counts (readSingle writes its
+// prompt through writeText); outside every operation it is null.
+const void* consoleCallSite();
+
+// Notes the call of a console operation for as long as the operation runs.
+class ConsoleCall {
+public:
+    explicit ConsoleCall(const void* returnAddress);
+    ~ConsoleCall();
+    ConsoleCall(const ConsoleCall&) = delete;
+    ConsoleCall& operator=(const ConsoleCall&) = delete;
+
+private:
+    bool outermost_;
+};
+
 // Whether standard output has refused a write; nothing more is sent to it then.
 bool consoleOutputBroken();

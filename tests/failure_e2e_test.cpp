@@ -412,6 +412,37 @@ TEST(FailureEndToEnd, EachFailingPlaceHasItsOwnFixedOffset) {
     EXPECT_NE(openFailure1, writeFailure);
 }
 
+// A refused write to the screen is reported at the call of the console operation
+// under way: each of the dialog's two questions, and the ending's own last output,
+// have their own offset, the same in every run. (Where in the listing a write
+// fails depends on the clock, so the listing has no fixed place to fail.)
+TEST(FailureEndToEnd, ARefusedScreenWriteIsReportedAtTheConsoleCall) {
+    const std::string deviceFault = "Ger\xC3\xA4tefehler";
+    const char* markers[] = {"Startjahr", "Endjahr", "Mischen"};
+    std::vector<std::string> offsets;
+    for (int run = 0; run < 2; ++run) {
+        for (const char* marker : markers) {
+            SCOPED_TRACE(marker);
+            TempDir dir;
+            TempDir errors;
+            const RunResult result = runShell(dir.path,
+                                              "LD_PRELOAD=" + shellQuote(ZEBLORIN_WRITE_SHIM) +
+                                                  " ZEBLORIN_SHIM_FAIL_CONTAINING=" + shellQuote(marker) +
+                                                  " ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 " + program +
+                                                  " 2>" + shellQuote(errors.file("err")),
+                                              widestRange);
+            EXPECT_EQ(result.exitCode, 1);
+            const std::string offset = offsetOf(readFile(errors.file("err")), deviceFault);
+            ASSERT_FALSE(offset.empty());
+            offsets.push_back(offset);
+        }
+    }
+    EXPECT_NE(offsets[0], offsets[1]);
+    EXPECT_NE(offsets[1], offsets[2]);
+    EXPECT_NE(offsets[0], offsets[2]);
+    EXPECT_EQ(std::vector(offsets.begin(), offsets.begin() + 3), std::vector(offsets.begin() + 3, offsets.end()));
+}
+
 // --- Errors no real set-up produces, injected into the C library ---
 
 enum class FileLeft { none, empty, complete };
