@@ -27,6 +27,25 @@ const std::string tooSmall = "Das Fenster ist zu klein.";
 const std::string lastClosingLine = "Sie k\u00f6nnen Ostern.adb nicht \u00f6ffnen, nur mischen!";
 const std::string program = shellQuote(zeblorinBinary);
 
+// A listing slowed down by a slow file (the tests' preload library), so that a
+// test can hold the program while the years go by.
+const std::string slowListing = "LD_PRELOAD=" + shellQuote(ZEBLORIN_WRITE_SHIM) +
+                                " ZEBLORIN_SHIM_SLOW_FILES_MS=10 ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
+
+// Stops the process and waits until it is stopped; false if it was over first.
+bool holdProcess(int pid) {
+    if (kill(pid, SIGSTOP) != 0) return false;
+    for (int i = 0; i < 200; ++i) {
+        const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+        const size_t state = stat.rfind(") ");
+        if (state == std::string::npos) return false;
+        if (stat[state + 2] == 'T') return true;
+        if (stat[state + 2] == 'Z') return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
 bool haveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 #define NEED_TMUX() \
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed"
@@ -139,7 +158,7 @@ TEST(TerminalWindow, AResizeDuringTheListingRepaintsTheWholeScreen) {
     NEED_TMUX();
     const Finished expected = undisturbedRun("1900", "2099");
     TempDir dir;
-    TmuxSession terminal(dir.path, "sh -c " + shellQuote("echo $$ > pid; exec " + program));
+    TmuxSession terminal(dir.path, slowListing + "sh -c " + shellQuote("echo $$ > pid; exec " + program));
     ASSERT_TRUE(terminal.waitForText("Startjahr"));
     terminal.type("1900");
     terminal.press("Enter");
@@ -147,9 +166,10 @@ TEST(TerminalWindow, AResizeDuringTheListingRepaintsTheWholeScreen) {
     terminal.type("2099");
     const int pid = std::atoi(readFile(dir.file("pid")).c_str());
     terminal.press("Enter");
+    ASSERT_TRUE(terminal.waitForText("Pfingstmontag"));
     // Held while the years go by, the window shrinks (the terminal rewraps what it
     // shows) and grows back; the program learns of it when it goes on.
-    if (kill(pid, SIGSTOP) != 0) GTEST_SKIP() << "the run was over before it could be held";
+    ASSERT_TRUE(holdProcess(pid)) << "the run was over before it could be held";
     terminal.resize(60, 20);
     terminal.waitUntilQuiet(std::chrono::milliseconds(100));
     terminal.resize(80, 25);
@@ -340,23 +360,21 @@ TEST(TerminalEndings, SigtermDuringAnEntryLeavesThePromptOnAFreshRow) {
 TEST(TerminalEndings, Sigusr1DuringTheListingEndsAsSigtermDoes) {
     NEED_TMUX();
     TempDir dir;
-    TmuxSession terminal(dir.path, "sh -c " + shellQuote("echo $$ > pid; exec " + program));
+    TmuxSession terminal(dir.path, slowListing + "sh -c " + shellQuote("echo $$ > pid; exec " + program));
     ASSERT_TRUE(terminal.waitForText("Startjahr"));
     terminal.type("1900");
     terminal.press("Enter");
     terminal.type("2099");
     ASSERT_TRUE(terminal.waitForText(endPrompt + "2099"));
-    // Held in the listing: the signal comes while the years go by.
     const int pid = std::atoi(readFile(dir.file("pid")).c_str());
     terminal.press("Enter");
-    // Held while the signal comes, so that it meets the listing (or, at the
-    // latest, the end of the entry, which ends the same way).
-    kill(pid, SIGSTOP);
+    // Held in the listing, so that the signal comes while the years go by.
+    ASSERT_TRUE(terminal.waitForText("Pfingstmontag"));
+    ASSERT_TRUE(holdProcess(pid)) << "the run was over before it could be held";
     kill(pid, SIGUSR1);
     kill(pid, SIGCONT);
     const std::optional<int> status = terminal.waitForExit();
     ASSERT_TRUE(status.has_value());
-    if (*status == 0) GTEST_SKIP() << "the listing was done before the signal came";
     EXPECT_EQ(*status, 128 + SIGUSR1);
     EXPECT_EQ(terminal.display("#{cursor_flag} #{scroll_region_upper} #{scroll_region_lower}"), "1 0 24");
     EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
