@@ -1,7 +1,5 @@
 #include "app/main_sequence.h"
 
-#include <cmath>
-
 #include "agenda_db/date_index_record.h"
 #include "agenda_db/header_block.h"
 #include "agenda_db/output_channel.h"
@@ -10,6 +8,7 @@
 #include "app/run_state.h"
 #include "app/year_range_dialog.h"
 #include "calendar/holidays.h"
+#include "calendar/rounding.h"
 #include "failure/endings.h"
 
 // The file is opened and its header written before the banner appears, so the
@@ -21,7 +20,7 @@ void runMainSequence() {
     endYear = range.endYear;
 
     openOutputFile();
-    totalRecords = static_cast<int16_t>(std::nearbyint((static_cast<float>(endYear) - startYear) * 6 + 6));
+    totalRecords = static_cast<int16_t>(nearestInteger((static_cast<float>(endYear) - startYear) * 6 + 6));
     recordIndex = -1;
     writeHeaderBlock(totalRecords);
     createDateIndexBuffer(static_cast<int16_t>(3 * totalRecords + 3));

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "calendar/rounding.h"
+
 // A closed formula that gives the Gregorian Easter Sunday for exactly the years
 // 1900 to 2099; outside them it breaks (2100 comes out a day early, and before
 // 1900 the remainders turn negative). The dialog admits no other years.
@@ -20,7 +22,7 @@ using Wide = double;
 // The remainder of a whole dividend held as a float, taken as 32-bit integers
 // with truncating division (the dividends met here are never negative).
 float remainder32(Wide dividend, int32_t divisor) {
-    auto whole = static_cast<int32_t>(std::nearbyint(dividend));
+    auto whole = static_cast<int32_t>(nearestInteger(dividend));
     return static_cast<float>(whole % divisor);
 }
 
@@ -35,7 +37,7 @@ EasterDate computeEaster(float year) {
     float c = remainder32(11 * Wide{a} + 4 - b, 29);
     float q = floorOf(Wide{y} / 4);
     float d = remainder32(Wide{y} + q + 31 - c, 7);
-    auto w = static_cast<int16_t>(std::nearbyint(25 - Wide{c} - d));
+    auto w = static_cast<int16_t>(nearestInteger(25 - Wide{c} - d));
 
     // A positive w is the w-th of April; otherwise Easter falls in March, where
     // w = 0 is the 31st.

@@ -85,16 +85,32 @@ std::string_view namedLocale() {
     return "";
 }
 
+// Whether a locale name such as "de_CH.UTF-8", "C.utf8" or "en_US.UTF-8@euro"
+// names UTF-8 as its character set.
+bool namesUtf8(std::string_view name) {
+    const size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return false;
+    std::string_view codeset = name.substr(dot + 1);
+    codeset = codeset.substr(0, codeset.find('@'));
+    std::string folded;
+    for (char c : codeset) {
+        if (c != '-') folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return folded == "utf8";
+}
+
 }  // namespace
 
 void startCharacterSet() {
     // Without a usable locale the program stays in the C locale, which means UTF-8 below.
     // The plain C or POSIX locale (also where none is named) is the one the program
-    // already runs in: there is nothing to load.
+    // already runs in: there is nothing to load. A locale named for UTF-8 means UTF-8
+    // whether it is installed or not (a missing one leaves the C locale, which means
+    // UTF-8 here too), so it needs no loading either.
     const std::string_view named = namedLocale();
     const bool plainLocale = named.empty() || named == "C" || named == "POSIX";
-    if (!plainLocale) (void)std::setlocale(LC_CTYPE, "");
-    std::string codeset = plainLocale ? "ANSI_X3.4-1968" : nl_langinfo(CODESET);
+    if (!plainLocale && !namesUtf8(named)) (void)std::setlocale(LC_CTYPE, "");
+    std::string codeset = plainLocale ? "ANSI_X3.4-1968" : namesUtf8(named) ? "UTF-8" : nl_langinfo(CODESET);
     // A plain C or POSIX locale says ASCII, but the terminals this runs on show UTF-8;
     // the umlauts of the texts would otherwise all become "?".
     if (codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII") codeset = "UTF-8";

@@ -21,7 +21,10 @@ std::string numberText(float value) {
 }
 
 std::string formattedText(float value) {
-    long whole = std::lround(static_cast<double>(value));
+    // To the nearest whole number, halves away from zero; exact for every float,
+    // whose few bits leave the sum with 0.5 unrounded.
+    const double magnitude = std::fabs(static_cast<double>(value)) + 0.5;
+    const auto whole = static_cast<long>(value < 0 ? -std::floor(magnitude) : std::floor(magnitude));
     std::string digits = std::to_string(whole);
     if (digits.size() > 2) return "%" + digits + ".";
     return std::string(2 - digits.size(), ' ') + digits + ".";

@@ -29,18 +29,25 @@ void noteResize(int) { pendingResize = 1; }
 void noteSuspend(int) { pendingSuspend = 1; }
 void noteContinue(int) { pendingContinue = 1; }
 
-void setAction(int signalNumber, void (*handler)(int)) {
+// Sets the handler; gives the action it replaces.
+struct sigaction setAction(int signalNumber, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
-    sigaction(signalNumber, &action, nullptr);
+    struct sigaction previous {};
+    sigaction(signalNumber, &action, &previous);
+    return previous;
 }
 
-bool inheritedAsIgnored(int signalNumber) {
-    struct sigaction current {};
-    sigaction(signalNumber, nullptr, &current);
-    return current.sa_handler == SIG_IGN;
+// Sets the handler unless the run was started with the signal ignored (nohup, a
+// background job), which it then keeps; true when the handler is set. One system
+// call where the signal was not ignored, as at almost every start.
+bool catchUnlessIgnored(int signalNumber, void (*handler)(int)) {
+    struct sigaction previous = setAction(signalNumber, handler);
+    if (previous.sa_handler != SIG_IGN) return true;
+    sigaction(signalNumber, &previous, nullptr);
+    return false;
 }
 
 }  // namespace
@@ -51,28 +58,22 @@ void installSignalHandlers() {
     setAction(SIGPIPE, SIG_IGN);
     setAction(SIGXFSZ, SIG_IGN);
     setAction(SIGTERM, noteSignal);
-    // A run started with hang-ups or interrupts ignored (nohup, a background
-    // job) keeps them ignored.
-    for (int signalNumber : {SIGHUP, SIGQUIT}) {
-        if (!inheritedAsIgnored(signalNumber)) setAction(signalNumber, noteSignal);
-    }
-    if (!inheritedAsIgnored(SIGINT)) setAction(SIGINT, noteInterrupt);
+    // A run started with hang-ups or interrupts ignored keeps them ignored.
+    for (int signalNumber : {SIGHUP, SIGQUIT}) catchUnlessIgnored(signalNumber, noteSignal);
+    catchUnlessIgnored(SIGINT, noteInterrupt);
     // Every other signal whose default would end the program on the spot (with
     // the cursor hidden and the file's last block lost) ends it as SIGTERM does.
     // The program's own faults (SIGSEGV, SIGBUS, ...) keep their default: there is
     // no going on after them.
-    for (int signalNumber : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR, SIGSTKFLT, SIGXCPU}) {
-        if (!inheritedAsIgnored(signalNumber)) setAction(signalNumber, noteSignal);
-    }
-    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
-        if (!inheritedAsIgnored(signalNumber)) setAction(signalNumber, noteSignal);
-    }
+    for (int signalNumber : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR, SIGSTKFLT, SIGXCPU})
+        catchUnlessIgnored(signalNumber, noteSignal);
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
+        catchUnlessIgnored(signalNumber, noteSignal);
     setAction(SIGWINCH, noteResize);
     setAction(SIGCONT, noteContinue);
     // A run started without job control (SIGTSTP ignored) cannot be suspended;
     // Ctrl-Z stays an unusable key there.
-    suspendAllowed = !inheritedAsIgnored(SIGTSTP);
-    if (suspendAllowed) setAction(SIGTSTP, noteSuspend);
+    suspendAllowed = catchUnlessIgnored(SIGTSTP, noteSuspend);
 }
 
 bool suspendIsAllowed() { return suspendAllowed; }
