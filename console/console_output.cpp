@@ -36,7 +36,7 @@ constexpr std::string_view tooSmallLines[] = {
 };
 
 int rowsNeeded() {
-    const auto& lastRow = screen.cells[screenRows - 1];
+    const auto& lastRow = screen.cellsOf(screenRows);
     bool used = std::any_of(lastRow.begin(), lastRow.end(), [](uint8_t cell) { return cell != ' '; });
     return used ? screenRows : scrollingRows;
 }
@@ -184,7 +184,7 @@ void flushConsole() {
 namespace {
 
 bool rowIsBlank(int row) {
-    const auto& cells = screen.cells[static_cast<size_t>(row - 1)];
+    const auto& cells = screen.cellsOf(row);
     return std::all_of(cells.begin(), cells.end(), [](uint8_t cell) { return cell == ' '; });
 }
 

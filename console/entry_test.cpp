@@ -42,8 +42,8 @@ std::string digits(size_t count) {
 
 TEST(Entry, EchoesFromTheCursorAndBlanksWhatItNoLongerCovers) {
     TypedEntry entry(5, 40);
-    entry.screen.cells[4][38] = 'P';  // the prompt's last character, left of the entry
-    entry.screen.cells[4][50] = 'X';  // something further right
+    entry.screen.cellsOf(5)[38] = 'P';  // the prompt's last character, left of the entry
+    entry.screen.cellsOf(5)[50] = 'X';  // something further right
     entry.type("2x024");
     EXPECT_EQ(entry.row(5, 39, 51), "P2x024      X");
     EXPECT_EQ(entry.cursor(), std::make_pair(5, 45));

@@ -25,7 +25,16 @@ std::string formattedText(float value) {
     // whose few bits leave the sum with 0.5 unrounded.
     const double magnitude = std::fabs(static_cast<double>(value)) + 0.5;
     const auto whole = static_cast<long>(value < 0 ? -std::floor(magnitude) : std::floor(magnitude));
-    std::string digits = std::to_string(whole);
-    if (digits.size() > 2) return "%" + digits + ".";
-    return std::string(2 - digits.size(), ' ') + digits + ".";
+    // Built in place: the listing formats two of these for every line.
+    char text[32];
+    char* digits = text + 1;
+    char* end = std::to_chars(digits, text + sizeof text - 1, whole).ptr;
+    const auto width = end - digits;
+    *end++ = '.';
+    if (width > 2) {
+        text[0] = '%';  // wider than the field: all the digits, behind a "%"
+        return std::string(text, end);
+    }
+    if (width == 1) text[0] = ' ';
+    return std::string(width == 1 ? text : digits, end);
 }

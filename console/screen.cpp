@@ -5,7 +5,7 @@
 Screen::Screen() { clear(); }
 
 void Screen::clear() {
-    for (auto& cellRow : cells) cellRow.fill(' ');
+    for (auto& cellRow : rows_) cellRow.fill(' ');
     row = 1;
     column = 1;
     ++clearCount;
@@ -19,7 +19,7 @@ void Screen::moveTo(int toRow, int toColumn) {
 }
 
 void Screen::put(uint8_t byte) {
-    cells[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] = byte;
+    cellsOf(row)[static_cast<size_t>(column - 1)] = byte;
     rowChangedAt[static_cast<size_t>(row - 1)] = ++changeCount;
     // The cursor wraps at once, as the console this program was made for does:
     // after column 80 it stands in column 1 of the next row, which may scroll.
@@ -27,7 +27,7 @@ void Screen::put(uint8_t byte) {
 }
 
 void Screen::set(int atRow, int atColumn, uint8_t byte) {
-    cells[static_cast<size_t>(atRow - 1)][static_cast<size_t>(atColumn - 1)] = byte;
+    cellsOf(atRow)[static_cast<size_t>(atColumn - 1)] = byte;
     rowChangedAt[static_cast<size_t>(atRow - 1)] = ++changeCount;
 }
 
@@ -36,7 +36,7 @@ void Screen::write(std::string_view text) {
         // The part that fits into the cursor's row goes in as one piece.
         const size_t room = static_cast<size_t>(screenColumns - column) + 1;
         const std::string_view piece = text.substr(0, room);
-        std::copy(piece.begin(), piece.end(), cells[static_cast<size_t>(row - 1)].begin() + (column - 1));
+        std::copy(piece.begin(), piece.end(), cellsOf(row).begin() + (column - 1));
         if (!piece.empty()) rowChangedAt[static_cast<size_t>(row - 1)] = ++changeCount;
         text.remove_prefix(piece.size());
         column += static_cast<int>(piece.size());
@@ -60,13 +60,17 @@ void Screen::lineFeed() {
 void Screen::carriageReturn() { column = 1; }
 
 void Screen::scrollUp() {
-    std::copy(cells.begin() + 1, cells.begin() + scrollingRows, cells.begin());
-    cells[scrollingRows - 1].fill(' ');
+    firstSlot_ = (firstSlot_ + 1) % scrollingRows;
+    cellsOf(scrollingRows).fill(' ');
     std::copy(rowChangedAt.begin() + 1, rowChangedAt.begin() + scrollingRows, rowChangedAt.begin());
     rowChangedAt[scrollingRows - 1] = ++changeCount;
     ++scrollCount;
 }
 
-uint8_t Screen::at(int atRow, int atColumn) const {
-    return cells[static_cast<size_t>(atRow - 1)][static_cast<size_t>(atColumn - 1)];
+uint8_t Screen::at(int atRow, int atColumn) const { return cellsOf(atRow)[static_cast<size_t>(atColumn - 1)]; }
+
+ScreenCells Screen::cells() const {
+    ScreenCells inOrder;
+    for (int atRow = 1; atRow <= screenRows; ++atRow) inOrder[static_cast<size_t>(atRow - 1)] = cellsOf(atRow);
+    return inOrder;
 }

@@ -8,9 +8,11 @@ inline constexpr int screenRows = 25;
 inline constexpr int screenColumns = 80;
 inline constexpr int scrollingRows = 24;  // row 25 never scrolls
 
+using ScreenRow = std::array<uint8_t, screenColumns>;
+using ScreenCells = std::array<ScreenRow, screenRows>;
+
 // The model of the text screen: what the user sees, cell for cell.
 struct Screen {
-    std::array<std::array<uint8_t, screenColumns>, screenRows> cells{};
     int row = 1;  // cursor, 1-based
     int column = 1;
     long scrollCount = 0;         // rows 1 to 24 scrolled up since the start
@@ -42,4 +44,19 @@ struct Screen {
     // Rows 1 to 24 up by one, row 24 blank; row 25 and the cursor stay.
     void scrollUp();
     uint8_t at(int atRow, int atColumn) const;
+    // The cells of row `atRow` (1 to 25).
+    ScreenRow& cellsOf(int atRow) { return rows_[slotOf(atRow)]; }
+    const ScreenRow& cellsOf(int atRow) const { return rows_[slotOf(atRow)]; }
+    // Every row's cells, row 1 first.
+    ScreenCells cells() const;
+
+private:
+    // Rows 1 to 24 turn round slots 0 to 23, so that a scroll moves no cell: the
+    // widest range scrolls fourteen hundred times. Row 25 keeps slot 24.
+    size_t slotOf(int atRow) const {
+        return atRow > scrollingRows ? static_cast<size_t>(atRow - 1)
+                                     : static_cast<size_t>((firstSlot_ + atRow - 1) % scrollingRows);
+    }
+    ScreenCells rows_{};
+    int firstSlot_ = 0;  // the slot of row 1
 };

@@ -99,7 +99,7 @@ TEST(Screen, WriteEqualsPutByByte) {
         whole.moveTo(c.row, c.column);
         for (char ch : c.text) byByte.put(static_cast<uint8_t>(ch));
         whole.write(c.text);
-        EXPECT_EQ(whole.cells, byByte.cells) << c.text;
+        EXPECT_EQ(whole.cells(), byByte.cells()) << c.text;
         EXPECT_EQ(whole.row, byByte.row) << c.text;
         EXPECT_EQ(whole.column, byByte.column) << c.text;
         EXPECT_EQ(whole.scrollCount, byByte.scrollCount) << c.text;

@@ -104,7 +104,7 @@ void TerminalRenderer::moveCursor(int row, int column, std::string& out) {
         resendFrom = 1;
     }
     if (resendFrom > 0) {
-        const auto& shownRow = shown.cells[static_cast<size_t>(row - 1)];
+        const auto& shownRow = shown.cellsOf(row);
         size_t length = lead.size();
         for (int at = resendFrom; at < column && length < positionLength; ++at)
             length += localeFormOf(shownRow[static_cast<size_t>(at - 1)]).size();
@@ -131,8 +131,8 @@ void TerminalRenderer::moveCursor(int row, int column, std::string& out) {
 
 void TerminalRenderer::drawSpan(const Screen& screen, int row, int onRow, int first, int last, std::string& out) {
     moveCursor(onRow, first, out);
-    const auto& from = screen.cells[static_cast<size_t>(row - 1)];
-    auto& to = shown.cells[static_cast<size_t>(onRow - 1)];
+    const auto& from = screen.cellsOf(row);
+    auto& to = shown.cellsOf(onRow);
     const auto count = static_cast<size_t>(last - first) + 1;
     appendLocaleForms(std::string_view(reinterpret_cast<const char*>(from.data()) + (first - 1), count), out);
     std::memcpy(to.data() + (first - 1), from.data() + (first - 1), count);
@@ -142,8 +142,8 @@ void TerminalRenderer::drawSpan(const Screen& screen, int row, int onRow, int fi
 }
 
 void TerminalRenderer::drawChanges(const Screen& screen, int row, int onRow, std::string& out) {
-    const auto& from = screen.cells[static_cast<size_t>(row - 1)];
-    const auto& to = shown.cells[static_cast<size_t>(onRow - 1)];
+    const auto& from = screen.cellsOf(row);
+    const auto& to = shown.cellsOf(onRow);
     const int first = firstDifference(from, to);
     if (first == 0) return;
     drawSpan(screen, row, onRow, first, lastDifference(from, to), out);
@@ -254,11 +254,11 @@ void TerminalRenderer::restoreAsLines(const Screen& screen, std::string& out) {
     out += "\x1b[0m\x1b[r\x1b[H\x1b[2J";
     int lastRow = screen.column > 1 ? screen.row : screen.row - 1;
     for (int row = scrollingRows; row > lastRow; --row) {
-        auto& cells = screen.cells[static_cast<size_t>(row - 1)];
+        auto& cells = screen.cellsOf(row);
         if (std::any_of(cells.begin(), cells.end(), [](uint8_t cell) { return cell != ' '; })) lastRow = row;
     }
     for (int row = 1; row <= lastRow; ++row) {
-        auto& cells = screen.cells[static_cast<size_t>(row - 1)];
+        auto& cells = screen.cellsOf(row);
         int last = screenColumns;
         while (last > 0 && cells[static_cast<size_t>(last - 1)] == ' ') --last;
         for (int column = 1; column <= last; ++column) out += localeFormOf(cells[static_cast<size_t>(column - 1)]);

@@ -129,7 +129,7 @@ FUZZ_UNTRACED void checkKey(const LineEditor& before, const LineEditor& after, K
 }
 
 bool sameScreen(const Screen& a, const Screen& b) {
-    return a.cells == b.cells && a.row == b.row && a.column == b.column && a.scrollCount == b.scrollCount;
+    return a.cells() == b.cells() && a.row == b.row && a.column == b.column && a.scrollCount == b.scrollCount;
 }
 
 // One entry and what the screen held when it began.
@@ -186,11 +186,11 @@ FUZZ_UNTRACED void checkScreen(const Screen& screen, const Entry& entry, bool wh
             else if (index >= 0 && static_cast<size_t>(index) < entry.longestDrawn)
                 expected = ' ';
             else if (row + scrolls <= scrollingRows)
-                expected = entry.before.cells[static_cast<size_t>(row + scrolls - 1)][static_cast<size_t>(column - 1)];
-            FUZZ_CHECK(screen.cells[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] == expected);
+                expected = entry.before.cellsOf(row + scrolls)[static_cast<size_t>(column - 1)];
+            FUZZ_CHECK(screen.cellsOf(row)[static_cast<size_t>(column - 1)] == expected);
         }
     }
-    if (wholeScreen) FUZZ_CHECK(screen.cells[screenRows - 1] == entry.before.cells[screenRows - 1]);
+    if (wholeScreen) FUZZ_CHECK(screen.cellsOf(screenRows) == entry.before.cellsOf(screenRows));
 }
 
 void draw(Screen& screen, Entry& entry) {
@@ -253,8 +253,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int row = 1; row <= screenRows; ++row)
         for (int column = 1; column <= screenColumns; ++column) {
             seed = seed * 1103515245u + 12345u;
-            screen.cells[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] =
-                static_cast<uint8_t>(seed >> 24);
+            screen.cellsOf(row)[static_cast<size_t>(column - 1)] = static_cast<uint8_t>(seed >> 24);
         }
     screen.scrollCount = data[2] * 1000L;
     screen.moveTo(1 + data[0] % scrollingRows, 1 + data[1] % screenColumns);

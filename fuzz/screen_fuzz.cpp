@@ -44,7 +44,7 @@ void feed(Vt100Model& terminal, const std::string& bytes) {
 FUZZ_UNTRACED void checkShows(const Vt100Model& terminal, const Screen& screen) {
     for (size_t row = 0; row < screenRows; ++row)
         for (size_t column = 0; column < screenColumns; ++column)
-            FUZZ_CHECK(terminal.cells[row][column] == packedForms[screen.cells[row][column]]);
+            FUZZ_CHECK(terminal.cells[row][column] == packedForms[screen.cellsOf(static_cast<int>(row) + 1)[column]]);
     FUZZ_CHECK(terminal.row == screen.row && terminal.column == screen.column);
     FUZZ_CHECK(!terminal.pendingWrap);
 }
@@ -61,7 +61,7 @@ FUZZ_UNTRACED void checkOperation(const Screen& before, const Screen& after, Op 
                                   int toColumn) {
     checkCursorInside(after);
     if (op == Op::clear) {
-        for (const Row& cellRow : after.cells)
+        for (const Row& cellRow : after.cells())
             for (uint8_t cell : cellRow) FUZZ_CHECK(cell == ' ');
         FUZZ_CHECK(after.row == 1 && after.column == 1);
         FUZZ_CHECK(after.clearCount == before.clearCount + 1);
@@ -71,11 +71,11 @@ FUZZ_UNTRACED void checkOperation(const Screen& before, const Screen& after, Op 
     FUZZ_CHECK(after.clearCount == before.clearCount && after.scrollCountAtClear == before.scrollCountAtClear);
 
     // The cells as they are once the operation has written, before any scroll.
-    auto written = before.cells;
+    auto written = before.cells();
     if (op == Op::put) written[static_cast<size_t>(before.row - 1)][static_cast<size_t>(before.column - 1)] = byte;
 
     // Row 25 lies outside the scrolling window: only a write on it changes it.
-    FUZZ_CHECK(after.cells[screenRows - 1] == written[screenRows - 1]);
+    FUZZ_CHECK(after.cellsOf(screenRows) == written[screenRows - 1]);
 
     // Where the cursor goes, and whether rows 1 to 24 scroll.
     int row = before.row, column = before.column;
@@ -105,11 +105,11 @@ FUZZ_UNTRACED void checkOperation(const Screen& before, const Screen& after, Op 
     FUZZ_CHECK(after.scrollCount == before.scrollCount + (scrolls ? 1 : 0));
     for (size_t r = 0; r < scrollingRows; ++r) {
         if (!scrolls) {
-            FUZZ_CHECK(after.cells[r] == written[r]);
+            FUZZ_CHECK(after.cellsOf(static_cast<int>(r) + 1) == written[r]);
         } else if (r + 1 < scrollingRows) {
-            FUZZ_CHECK(after.cells[r] == written[r + 1]);
+            FUZZ_CHECK(after.cellsOf(static_cast<int>(r) + 1) == written[r + 1]);
         } else {
-            for (uint8_t cell : after.cells[r]) FUZZ_CHECK(cell == ' ');
+            for (uint8_t cell : after.cellsOf(static_cast<int>(r) + 1)) FUZZ_CHECK(cell == ' ');
         }
     }
 }
