@@ -66,13 +66,23 @@ void putText(std::string_view text) {
     }
 }
 
-void putLineEnd() { screen.lineEnd(); }
+// The terminal is brought up to the model before a line end scrolls it, so that
+// every line reaches the terminal (and its scrollback) before it scrolls away.
+void putLineEnd() {
+    if (screen.row >= scrollingRows) presentScreen();
+    screen.lineEnd();
+}
 
-// Every operation ends here, so the terminal shows each line as soon as it is
-// written; the buffer decides when the bytes actually leave.
+// Whether the model holds what the terminal has not been sent yet.
+bool screenWaiting() { return outputMode == OutputMode::terminal && screen.changeCount != renderer.seenChanges; }
+
+// Every operation ends here. The terminal is sent the model only when the bytes
+// are about to leave (and before a scroll, a bell or a key wait): what it would
+// show in between nobody sees, since the buffer holds it back anyway.
 void operationDone() {
+    if (!flushIsDue(screenWaiting())) return;
     presentScreen();
-    flushOutputIfFull();
+    flushOutput();
 }
 
 }  // namespace
@@ -129,12 +139,11 @@ void entryEchoedByTerminal() {
     // BEL works on every terminal, a dumb one too; a file or a pipe gets none.
     if (outputMode != OutputMode::terminal) {
         if (standardOutputIsConsole()) consoleOutputBuffer() += '\a';
-        flushOutputIfFull();
-        return;
+    } else {
+        presentScreen();
+        consoleOutputBuffer() += '\a';
     }
-    presentScreen();
-    consoleOutputBuffer() += '\a';
-    flushOutputIfFull();
+    operationDone();
 }
 
 [[gnu::noinline]] void setCursor(int row, int column) {

@@ -54,14 +54,11 @@ bool consoleOutputBroken() { return outputBroken; }
 // Also when a quarter of a second has passed since the last write: a listing held
 // up by a slow disk still shows how far it has come, while a fast one leaves in a
 // few large writes.
-void flushOutputIfFull() {
-    if (buffer.size() >= bufferSize) {
-        flushOutput();
-        return;
-    }
-    if (buffer.empty() || --operationsUntilClockRead > 0) return;
+bool flushIsDue(bool screenWaiting) {
+    if (buffer.size() >= bufferSize) return true;
+    if ((buffer.empty() && !screenWaiting) || --operationsUntilClockRead > 0) return false;
     operationsUntilClockRead = operationsPerClockRead;
-    if (Clock::now() - lastFlush >= progressInterval) flushOutput();
+    return Clock::now() - lastFlush >= progressInterval;
 }
 
 void flushOutput() {

@@ -6,9 +6,10 @@
 
 // The buffer that the renderer and the transcript append to.
 std::string& consoleOutputBuffer();
-// Writes the buffer out once it has grown to its size (64 KiB), or when a listing
-// has held it for a while.
-void flushOutputIfFull();
+// Whether the buffer should go out now: it has grown to its size (64 KiB), or a
+// listing has held it (or, with `screenWaiting`, a screen not yet drawn into it)
+// for a quarter of a second.
+bool flushIsDue(bool screenWaiting);
 // Writes everything pending. A failing write marks the output broken and raises
 // the device fault; a broken output swallows what it is given.
 void flushOutput();
