@@ -39,12 +39,12 @@ const void* callSite = nullptr;
 
 const void* consoleCallSite() { return callSite; }
 
-ConsoleCall::ConsoleCall(const void* returnAddress) : outermost_(callSite == nullptr) {
-    if (outermost_) callSite = returnAddress;
+ConsoleCall::ConsoleCall(const void* returnAddress) : outermost(callSite == nullptr) {
+    if (outermost) callSite = returnAddress;
 }
 
 ConsoleCall::~ConsoleCall() {
-    if (outermost_) callSite = nullptr;
+    if (outermost) callSite = nullptr;
 }
 
 std::string& consoleOutputBuffer() { return buffer; }

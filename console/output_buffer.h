@@ -32,7 +32,7 @@ public:
     ConsoleCall& operator=(const ConsoleCall&) = delete;
 
 private:
-    bool outermost_;
+    bool outermost;
 };
 
 // Whether standard output has refused a write; nothing more is sent to it then.

@@ -5,7 +5,7 @@
 Screen::Screen() { clear(); }
 
 void Screen::clear() {
-    for (auto& cellRow : rows_) cellRow.fill(' ');
+    for (auto& cellRow : slots) cellRow.fill(' ');
     row = 1;
     column = 1;
     ++clearCount;
@@ -60,7 +60,7 @@ void Screen::lineFeed() {
 void Screen::carriageReturn() { column = 1; }
 
 void Screen::scrollUp() {
-    firstSlot_ = (firstSlot_ + 1) % scrollingRows;
+    firstSlot = (firstSlot + 1) % scrollingRows;
     cellsOf(scrollingRows).fill(' ');
     std::copy(rowChangedAt.begin() + 1, rowChangedAt.begin() + scrollingRows, rowChangedAt.begin());
     rowChangedAt[scrollingRows - 1] = ++changeCount;

@@ -45,8 +45,8 @@ struct Screen {
     void scrollUp();
     uint8_t at(int atRow, int atColumn) const;
     // The cells of row `atRow` (1 to 25).
-    ScreenRow& cellsOf(int atRow) { return rows_[slotOf(atRow)]; }
-    const ScreenRow& cellsOf(int atRow) const { return rows_[slotOf(atRow)]; }
+    ScreenRow& cellsOf(int atRow) { return slots[slotOf(atRow)]; }
+    const ScreenRow& cellsOf(int atRow) const { return slots[slotOf(atRow)]; }
     // Every row's cells, row 1 first.
     ScreenCells cells() const;
 
@@ -55,8 +55,8 @@ private:
     // widest range scrolls fourteen hundred times. Row 25 keeps slot 24.
     size_t slotOf(int atRow) const {
         return atRow > scrollingRows ? static_cast<size_t>(atRow - 1)
-                                     : static_cast<size_t>((firstSlot_ + atRow - 1) % scrollingRows);
+                                     : static_cast<size_t>((firstSlot + atRow - 1) % scrollingRows);
     }
-    ScreenCells rows_{};
-    int firstSlot_ = 0;  // the slot of row 1
+    ScreenCells slots{};
+    int firstSlot = 0;  // the slot of row 1
 };
