@@ -186,7 +186,7 @@ FUZZ_UNTRACED void checkScreen(const Screen& screen, const Entry& entry, bool wh
             else if (index >= 0 && static_cast<size_t>(index) < entry.longestDrawn)
                 expected = ' ';
             else if (row + scrolls <= scrollingRows)
-                expected = entry.before.cellsOf(row + scrolls)[static_cast<size_t>(column - 1)];
+                expected = entry.before.cellsOf(static_cast<int>(row + scrolls))[static_cast<size_t>(column - 1)];
             FUZZ_CHECK(screen.cellsOf(row)[static_cast<size_t>(column - 1)] == expected);
         }
     }
