@@ -26,8 +26,7 @@ constexpr std::string_view helpText =
     "\n"
     "Rückgabewert: 0 nach einem normalen Ende; 1 nach einer Fehlermeldung oder einer\n"
     "fehlgeschlagenen Startprüfung; 2 bei einem nicht angenommenen Argument; 130 nach\n"
-    "Ctrl-C während einer Eingabe; 128 + Signalnummer nach SIGTERM, SIGHUP, SIGQUIT\n"
-    "und den anderen Signalen, die das Programm beenden.\n"
+    "Ctrl-C während einer Eingabe; 128 + Signalnummer nach einem beendenden Signal.\n"
     "\n"
     "Ausführlich: man zeblorin\n";
 
