@@ -36,6 +36,19 @@ constexpr uint8_t ctrlZ = 26;
 KeyDecoder decoder;
 std::deque<Key> keysAhead;  // decoded from the terminal (or the current line), not used yet
 
+// A signal came while an entry was being read. The interrupt key as a signal
+// reads like Ctrl-C typed (true); an ending signal ends the program here, a
+// resize or a suspension is answered, and the read goes on (false).
+bool signalReadsAsCtrlC() {
+    if (pendingInterrupt != 0) {
+        pendingInterrupt = 0;
+        return true;
+    }
+    checkPendingSignal();
+    answerTerminalSignals();
+    return false;
+}
+
 // The next byte of an entry, as readKeyboardByte gives it; a signal that came
 // meanwhile is acted on here. The interrupt key as a signal reads like Ctrl-C
 // typed; an ending signal ends the program.
@@ -43,12 +56,7 @@ int nextEntryByte(int milliseconds) {
     for (;;) {
         const int byte = readKeyboardByte(milliseconds);
         if (byte != keyboardSignalled) return byte;
-        if (pendingInterrupt != 0) {
-            pendingInterrupt = 0;
-            return ctrlC;
-        }
-        checkPendingSignal();
-        answerTerminalSignals();
+        if (signalReadsAsCtrlC()) return ctrlC;
     }
 }
 
@@ -98,11 +106,7 @@ int skipRestOfLine() {
     for (;;) {
         const int byte = skipInputLine(longestLineSkipped);
         if (byte != keyboardSignalled) return byte;
-        if (pendingInterrupt != 0) {
-            pendingInterrupt = 0;
-            return ctrlC;
-        }
-        checkPendingSignal();
+        if (signalReadsAsCtrlC()) return ctrlC;
     }
 }
 

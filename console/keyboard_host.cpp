@@ -128,21 +128,6 @@ size_t lineEndIn(const unsigned char* bytes, size_t count) {
 
 enum class Skip { lineEnd, more, ended, byByte };
 
-// One piece of a regular file: read ahead, then the offset is set back to just
-// behind the line end, so the file's next reader starts there.
-Skip skipInFile(int* found) {
-    const ssize_t count = read(STDIN_FILENO, skipBuffer.data(), skipPiece);
-    if (count < 0) return errno == EINTR || errno == EAGAIN ? Skip::more : Skip::ended;
-    if (count == 0) return Skip::ended;
-    const auto size = static_cast<size_t>(count);
-    const size_t end = lineEndIn(skipBuffer.data(), size);
-    skippedSoFar += end;
-    if (end == size) return Skip::more;
-    *found = skipBuffer[end];
-    lseek(STDIN_FILENO, -static_cast<off_t>(size - end - 1), SEEK_CUR);
-    return Skip::lineEnd;
-}
-
 // One piece of a pipe: its bytes are looked at through a copy (tee) that takes
 // nothing from it, and then exactly the bytes up to the line end are read.
 Skip skipInPipe(int* found) {
@@ -173,8 +158,9 @@ Skip skipInPipe(int* found) {
 }
 
 // A device that is not a terminal (/dev/zero and the like) has no position to
-// keep for a next reader: it is read in whole pieces.
-Skip skipInDevice(int* found) {
+// keep for a next reader: it is read in whole pieces. *unread tells how many
+// bytes of the piece lie behind the line end.
+Skip skipInDevice(int* found, size_t* unread = nullptr) {
     const ssize_t count = read(STDIN_FILENO, skipBuffer.data(), skipPiece);
     if (count < 0) return errno == EINTR || errno == EAGAIN ? Skip::more : Skip::ended;
     if (count == 0) return Skip::ended;
@@ -183,7 +169,17 @@ Skip skipInDevice(int* found) {
     skippedSoFar += end;
     if (end == size) return Skip::more;
     *found = skipBuffer[end];
+    if (unread) *unread = size - end - 1;
     return Skip::lineEnd;
+}
+
+// One piece of a regular file: read ahead as a device is, then the offset is set
+// back to just behind the line end, so the file's next reader starts there.
+Skip skipInFile(int* found) {
+    size_t unread = 0;
+    const Skip outcome = skipInDevice(found, &unread);
+    if (outcome == Skip::lineEnd) lseek(STDIN_FILENO, -static_cast<off_t>(unread), SEEK_CUR);
+    return outcome;
 }
 
 }  // namespace

@@ -209,3 +209,13 @@ int TmuxSession::programPid() {
     const std::string wrapper = display("#{pane_pid}");
     return std::atoi(captureCommand("pgrep -n -P \"$(pgrep -n -P " + wrapper + ")\" 2>/dev/null").c_str());
 }
+
+bool typeYears(TmuxSession& terminal, const std::string& start, const std::string& end) {
+    if (!terminal.waitForText("Startjahr")) return false;
+    terminal.type(start);
+    terminal.press("Enter");
+    if (!terminal.waitForText("Endjahr")) return false;
+    terminal.type(end);
+    terminal.press("Enter");
+    return true;
+}

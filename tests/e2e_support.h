@@ -81,3 +81,7 @@ private:
     std::string socket_;
     std::string stateDir_;
 };
+
+// The years typed on the terminal, each after its question has appeared; false
+// when a question did not come.
+bool typeYears(TmuxSession& terminal, const std::string& start, const std::string& end);

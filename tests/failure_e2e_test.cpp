@@ -244,16 +244,6 @@ RunResult runWithInjectedFault(const std::string& dir, std::initializer_list<std
     return result;
 }
 
-// The years typed on a real terminal; waits for each question first.
-void typeYears(TmuxSession& terminal, const std::string& start, const std::string& end) {
-    ASSERT_TRUE(terminal.waitForText("Startjahr"));
-    terminal.type(start);
-    terminal.press("Enter");
-    ASSERT_TRUE(terminal.waitForText("Endjahr"));
-    terminal.type(end);
-    terminal.press("Enter");
-}
-
 int rowContaining(const std::vector<std::string>& rows, const std::string& text) {
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].find(text) != std::string::npos) return static_cast<int>(i);
@@ -295,7 +285,7 @@ TEST(FailureEndToEnd, FullDiskOnATerminalShowsReportEmptyRowAndKeyPrompt) {
     REQUIRE_PRIVATE_MOUNTS();
     TempDir dir;
     TmuxSession terminal(dir.path, onTinyFileSystem(dir, "$Z"));
-    typeYears(terminal, "1900", "2099");
+    ASSERT_TRUE(typeYears(terminal, "1900", "2099"));
     ASSERT_TRUE(terminal.waitForText(keyPrompt));
     terminal.waitUntilQuiet();
     std::vector<std::string> rows = terminal.rows();
@@ -677,7 +667,7 @@ TEST(FailureEndToEnd, SigtermWhileTheKeyPromptWaitsEnds143) {
     TempDir dir;
     std::filesystem::create_directory(dir.file("OSTERN.ADB"));
     TmuxSession terminal(dir.path, withPidFile(dir));
-    typeYears(terminal, "2024", "2024");
+    ASSERT_TRUE(typeYears(terminal, "2024", "2024"));
     ASSERT_TRUE(terminal.waitForText(keyPrompt));
     terminal.waitUntilQuiet();
     ASSERT_EQ(kill(pidFrom(dir), SIGTERM), 0);
@@ -829,7 +819,7 @@ TEST(FailureEndToEnd, ATerminalThatRefusedAWriteIsStillRestored) {
                                " ZEBLORIN_SHIM_SLOW_FILES_MS=15 ZEBLORIN_SHIM_FAIL_CONTAINING=' 2050 '"
                                " ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
     TmuxSession terminal(dir.path, faults + program);
-    typeYears(terminal, "1900", "2099");
+    ASSERT_TRUE(typeYears(terminal, "1900", "2099"));
     EXPECT_EQ(terminal.waitForExit(), 1);
     EXPECT_TRUE(terminal.waitForText("Ger\xC3\xA4tefehler"));
     EXPECT_EQ(terminal.display("#{cursor_flag} #{scroll_region_upper} #{scroll_region_lower}"), "1 0 24");

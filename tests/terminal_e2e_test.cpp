@@ -67,12 +67,7 @@ struct Finished {
 Finished undisturbedRun(const std::string& from, const std::string& to) {
     TempDir dir;
     TmuxSession terminal(dir.path, program);
-    EXPECT_TRUE(terminal.waitForText("Startjahr"));
-    terminal.type(from);
-    terminal.press("Enter");
-    EXPECT_TRUE(terminal.waitForText("Endjahr"));
-    terminal.type(to);
-    terminal.press("Enter");
+    EXPECT_TRUE(typeYears(terminal, from, to));
     EXPECT_EQ(terminal.waitForExit(), 0);
     return {firstRows(terminal, 24), terminal.cursor(), readFile(dir.file("OSTERN.ADB"))};
 }
