@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 
 #include "agenda_db/file_format.h"
 #include "agenda_db/file_host.h"
@@ -38,7 +39,7 @@ uint8_t storePending() {
     checkPendingSignal();
     // Taken off the buffer before the write, so that an ending that interrupts
     // the write cannot store the same bytes a second time.
-    const size_t count = outputFile.pendingCount;
+    size_t count = outputFile.pendingCount;
     outputFile.pendingCount = 0;
     size_t done = 0;
     int hostError = 0;
@@ -56,7 +57,15 @@ uint8_t storePending() {
             if (hostError == 0 || hostError == EINTR) hostError = cutError != 0 ? cutError : hostError;
         }
         if (hostError != EINTR) break;
+        // While the signal is looked at, the rest of the block is the channel's
+        // again: an ending it starts stores it with the close, as it does any
+        // byte handed over. Otherwise the write goes on where it stopped.
+        std::memmove(outputFile.pending.data(), outputFile.pending.data() + done, count - done);
+        count -= done;
+        done = 0;
+        outputFile.pendingCount = count;
         checkPendingSignal();
+        outputFile.pendingCount = 0;
     }
     if (hostError == 0) return 0;
     uint8_t errorNumber = errorNumberForWrite(hostError);

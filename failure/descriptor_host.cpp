@@ -50,8 +50,9 @@ int writeDescriptor(int descriptor, const void* bytes, size_t count, size_t* wri
         if (stored > 0) {
             done += static_cast<size_t>(stored);
             // A signal that broke into the write after it had stored some bytes
-            // shows only as a short write.
-            if (done < count && pendingSignal != 0) {
+            // shows only as a short write. (Once the waits are limited, an ending
+            // is under way and would only call again: the limit bounds the write.)
+            if (done < count && pendingSignal != 0 && waitLimit < 0) {
                 result = EINTR;
                 break;
             }

@@ -22,6 +22,10 @@
 //   ENOMEDIUM                             71        71
 //   EMEDIUMTYPE                           72        72
 //   EIO                                   57        57
+//   ETIMEDOUT                             25        25
+//
+// ETIMEDOUT is the program's own: an ending gives a file or screen that takes
+// nothing for a second up, and the device has then failed to take the data.
 
 namespace {
 
@@ -53,6 +57,7 @@ constexpr HostErrorRow hostErrorTable[] = {
     {ENOMEDIUM, errorDiskNotReady, errorDiskNotReady},
     {EMEDIUMTYPE, errorMediumFault, errorMediumFault},
     {EIO, errorDeviceIo, errorDeviceIo},
+    {ETIMEDOUT, errorDeviceFault, errorDeviceFault},
 };
 
 const HostErrorRow* rowOf(int hostError) {

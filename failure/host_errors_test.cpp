@@ -33,6 +33,7 @@ TEST(HostErrors, MapEachErrnoByTheMomentItHappens) {
         {ENOMEDIUM, 71, 71},
         {EMEDIUMTYPE, 72, 72},
         {EIO, 57, 57},
+        {ETIMEDOUT, 25, 25},  // an ending's bounded wait ran out
         // Anything the table does not name is an access failure.
         {EINVAL, 75, 75},
         {EBADF, 75, 75},

@@ -786,6 +786,50 @@ TEST(FailureEndToEnd, SigtermDuringABlockedFileWriteClosesTheFileAndEnds143) {
     EXPECT_NE(run.output().find(banner), std::string::npos);
 }
 
+// The end of appointment record k (0-based) in the file of the widest range: the
+// 66-byte header block, then six records a year of 46, 42, 47, 44, 45 and 49 bytes.
+size_t recordEnd(size_t k) {
+    const size_t lengths[] = {46, 42, 47, 44, 45, 49};
+    size_t end = 66 + 273 * (k / 6);
+    for (size_t i = 0; i <= k % 6; ++i) end += lengths[i];
+    return end;
+}
+
+// The block whose write the signal broke into is still the channel's: the ending
+// stores it with the close once the reader takes it, so the file holds the record
+// of every holiday listed before the signal but the last, whose record was being
+// handed over.
+TEST(FailureEndToEnd, SigtermDuringABlockedFileWriteKeepsTheInterruptedBlock) {
+    TempDir dir;
+    int reader = fileAsBlockingPipe(dir);
+    ASSERT_GE(reader, 0);
+    PausedRun run(dir.path, "");
+    ASSERT_TRUE(run.waitUntilWaitingForInput());
+    run.feed(widestRange);
+    ASSERT_TRUE(waitUntilWriting(run.pid())) << "the program never blocked in a write";
+    kill(run.pid(), SIGTERM);
+    // The pipe is read only once the signal has been taken: the ending then waits
+    // for the reader (in poll) to store the block, or, had it dropped it, ends.
+    const std::string syscall = "/proc/" + std::to_string(run.pid()) + "/syscall";
+    for (int i = 0; i < 400 && readFile(syscall).rfind("7 ", 0) != 0 && readFile(syscall) != ""; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::string received;
+    bool writerGone = false;
+    for (int i = 0; i < 1000 && !writerGone; ++i) {
+        received += drain(reader, &writerGone);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    close(reader);
+    EXPECT_EQ(run.waitForExit(), 143);
+    const std::string output = run.output();
+    const std::regex holidayLine(" ?[0-9]{1,2}\\. ?[0-9]\\. [0-9]{4} [A-Za-z]+\n");
+    const auto listed = static_cast<size_t>(
+        std::distance(std::sregex_iterator(output.begin(), output.end(), holidayLine), std::sregex_iterator()));
+    ASSERT_GE(listed, 2u);
+    EXPECT_GE(received.size(), recordEnd(listed - 2)) << listed << " holidays listed";
+    expectLeadingPart(received);
+}
+
 // A screen whose reader has stopped reading holds the last write of the run; an
 // ending signal must still end it within seconds, the file complete and closed.
 TEST(FailureEndToEnd, SigtermWhileTheScreensReaderHasStoppedEndsWithinSeconds) {
