@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -740,16 +741,35 @@ std::string drain(int reader, bool* writerGone = nullptr) {
     return received;
 }
 
+// A run of the widest range held in a write of its file: a pipe in place of
+// "OSTERN.ADB", full, and read by nobody until the test drains it.
+class BlockedFileWrite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reader = fileAsBlockingPipe(dir);
+        ASSERT_GE(reader, 0);
+        held.emplace(dir.path, "");
+        ASSERT_TRUE(held->waitUntilWaitingForInput());
+        held->feed(widestRange);
+        ASSERT_TRUE(waitUntilWriting(held->pid())) << "the program never blocked in a write";
+    }
+    void TearDown() override {
+        if (reader >= 0) close(reader);
+    }
+    void closeReader() {
+        close(reader);
+        reader = -1;
+    }
+
+    TempDir dir;
+    int reader = -1;
+    std::optional<PausedRun> held;
+};
+
 // The interrupt key counts only where a key is read: arriving while the file is
 // being written, it is not looked at, and the run completes normally.
-TEST(FailureEndToEnd, InterruptDuringTheListingIsNotLookedAt) {
-    TempDir dir;
-    int reader = fileAsBlockingPipe(dir);
-    ASSERT_GE(reader, 0);
-    PausedRun run(dir.path, "");
-    ASSERT_TRUE(run.waitUntilWaitingForInput());
-    run.feed(widestRange);
-    ASSERT_TRUE(waitUntilWriting(run.pid())) << "the program never blocked in a write";
+TEST_F(BlockedFileWrite, InterruptDuringTheListingIsNotLookedAt) {
+    PausedRun& run = *held;
     kill(run.pid(), SIGINT);
     std::string received;
     int exitCode = -1;
@@ -760,27 +780,21 @@ TEST(FailureEndToEnd, InterruptDuringTheListingIsNotLookedAt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     received += drain(reader);
-    close(reader);
+    closeReader();
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(received.size(), 60672u);
     EXPECT_EQ(run.output().find("Unterbrochen"), std::string::npos);
 }
 
-TEST(FailureEndToEnd, SigtermDuringABlockedFileWriteClosesTheFileAndEnds143) {
-    TempDir dir;
-    int reader = fileAsBlockingPipe(dir);
-    ASSERT_GE(reader, 0);
-    PausedRun run(dir.path, "");
-    ASSERT_TRUE(run.waitUntilWaitingForInput());
-    run.feed(widestRange);
-    ASSERT_TRUE(waitUntilWriting(run.pid())) << "the program never blocked in a write";
+TEST_F(BlockedFileWrite, SigtermDuringABlockedFileWriteClosesTheFileAndEnds143) {
+    PausedRun& run = *held;
     kill(run.pid(), SIGTERM);
     EXPECT_EQ(run.waitForExit(), 143);
     EXPECT_EQ(run.killedBy(), 0);
     bool writerGone = false;
     const std::string received = drain(reader, &writerGone);
     EXPECT_TRUE(writerGone) << "the pipe still has a writer";
-    close(reader);
+    closeReader();
     EXPECT_GE(received.size(), 4096u);
     expectLeadingPart(received);
     EXPECT_NE(run.output().find(banner), std::string::npos);
@@ -799,14 +813,8 @@ size_t recordEnd(size_t k) {
 // stores it with the close once the reader takes it, so the file holds the record
 // of every holiday listed before the signal but the last, whose record was being
 // handed over.
-TEST(FailureEndToEnd, SigtermDuringABlockedFileWriteKeepsTheInterruptedBlock) {
-    TempDir dir;
-    int reader = fileAsBlockingPipe(dir);
-    ASSERT_GE(reader, 0);
-    PausedRun run(dir.path, "");
-    ASSERT_TRUE(run.waitUntilWaitingForInput());
-    run.feed(widestRange);
-    ASSERT_TRUE(waitUntilWriting(run.pid())) << "the program never blocked in a write";
+TEST_F(BlockedFileWrite, SigtermDuringABlockedFileWriteKeepsTheInterruptedBlock) {
+    PausedRun& run = *held;
     kill(run.pid(), SIGTERM);
     // The pipe is read only once the signal has been taken: the ending then waits
     // for the reader (in poll) to store the block, or, had it dropped it, ends.
@@ -819,7 +827,7 @@ TEST(FailureEndToEnd, SigtermDuringABlockedFileWriteKeepsTheInterruptedBlock) {
         received += drain(reader, &writerGone);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    close(reader);
+    closeReader();
     EXPECT_EQ(run.waitForExit(), 143);
     const std::string output = run.output();
     const std::regex holidayLine(" ?[0-9]{1,2}\\. ?[0-9]\\. [0-9]{4} [A-Za-z]+\n");
