@@ -35,11 +35,12 @@ constexpr std::string_view tooSmallLines[] = {
     "80 x 24 Zeichen.",
 };
 
-int rowsNeeded() {
-    const auto& lastRow = screen.cellsOf(screenRows);
-    bool used = std::any_of(lastRow.begin(), lastRow.end(), [](uint8_t cell) { return cell != ' '; });
-    return used ? screenRows : scrollingRows;
+bool rowIsBlank(int row) {
+    const auto& cells = screen.cellsOf(row);
+    return std::all_of(cells.begin(), cells.end(), [](uint8_t cell) { return cell == ' '; });
 }
+
+int rowsNeeded() { return rowIsBlank(screenRows) ? scrollingRows : screenRows; }
 
 void measureWindow() {
     window = windowSize();
@@ -136,13 +137,10 @@ void entryEchoedByTerminal() {
 
 [[gnu::noinline]] void ringBell() {
     const ConsoleCall call(__builtin_return_address(0));
-    // BEL works on every terminal, a dumb one too; a file or a pipe gets none.
-    if (outputMode != OutputMode::terminal) {
-        if (standardOutputIsConsole()) consoleOutputBuffer() += '\a';
-    } else {
-        presentScreen();
-        consoleOutputBuffer() += '\a';
-    }
+    // BEL works on every terminal, a dumb one too; a file or a pipe gets none. It
+    // sounds once what stands before it is drawn.
+    presentScreen();
+    if (standardOutputIsConsole()) consoleOutputBuffer() += '\a';
     operationDone();
 }
 
@@ -192,11 +190,6 @@ void flushConsole() {
 
 namespace {
 
-bool rowIsBlank(int row) {
-    const auto& cells = screen.cellsOf(row);
-    return std::all_of(cells.begin(), cells.end(), [](uint8_t cell) { return cell == ' '; });
-}
-
 // Whatever runs after the program (the shell's prompt) starts on a row of its own:
 // the cursor goes to column 1 of the row below the last one written from its row
 // on, unless it already stands at the start of an empty row with nothing below.
@@ -209,10 +202,6 @@ void leaveOnFreshRow() {
     if (steps == 0 && screen.column > 1) steps = 1;
     for (int step = 0; step < steps; ++step) screen.lineEnd();
 }
-
-}  // namespace
-
-namespace {
 
 // After a refused write (EIO: the terminal failed once) nothing is known of what
 // the terminal got. Its defaults, a full scroll region and a visible cursor where
