@@ -7,6 +7,7 @@
 #include "agenda_db/output_channel.h"
 #include "agenda_db/record_header.h"
 #include "agenda_db/record_state.h"
+#include "failure/call_site.h"
 
 namespace {
 
@@ -18,7 +19,10 @@ constexpr std::array<uint8_t, 9> fixedTail = {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF
 
 }  // namespace
 
-void writeAppointmentRecord(const HolidayEntry& entry) {
+// Not inlined, and the call noted: a block refused while this writer runs is
+// reported at its call, so the writer has a failure site of its own.
+[[gnu::noinline]] void writeAppointmentRecord(const HolidayEntry& entry) {
+    const OperationCall call(__builtin_return_address(0));
     ++recordIndex;
 
     const size_t nameLength = entry.name.size() <= longestName ? entry.name.size() : longestName;

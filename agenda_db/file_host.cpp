@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string>
 
 namespace {
 
@@ -42,6 +45,53 @@ int lockFile(int descriptor) {
         if (errno == EAGAIN || errno == EACCES) return EAGAIN;
         if (!lockingUnsupported(errno)) return errno;
     }
+    return 0;
+}
+
+OldFileStart readOldFileStart(int descriptor, size_t length) {
+    OldFileStart start;
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) return start;
+    start.size = status.st_size;
+    // The open file itself, once more, for reading: not the name, which another
+    // program could have pointed elsewhere meanwhile.
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+    const int reader = open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (reader < 0) return start;
+    struct stat seen {};
+    const size_t wanted = std::min(length, start.bytes.size());
+    size_t got = 0;
+    if (fstat(reader, &seen) == 0 && seen.st_dev == status.st_dev && seen.st_ino == status.st_ino) {
+        while (got < wanted) {
+            const ssize_t count = pread(reader, start.bytes.data() + got, wanted - got, static_cast<off_t>(got));
+            if (count > 0) {
+                got += static_cast<size_t>(count);
+            } else if (count == 0 || errno != EINTR) {
+                break;
+            }
+        }
+    }
+    close(reader);
+    start.known = got == std::min(wanted, static_cast<size_t>(start.size));
+    return start;
+}
+
+int writeFileStart(int descriptor, const void* bytes, size_t count) {
+    const auto* next = static_cast<const unsigned char*>(bytes);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t stored = pwrite(descriptor, next + done, count - done, static_cast<off_t>(done));
+        if (stored > 0) {
+            done += static_cast<size_t>(stored);
+        } else if (stored == 0 || errno != EINTR) {
+            return stored == 0 ? ENOSPC : errno;
+        }
+    }
+    return 0;
+}
+
+int syncFile(int descriptor) {
+    if (fsync(descriptor) != 0 && errno != EINVAL && errno != EROFS) return errno;
     return 0;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <array>
 #include <cstddef>
 
 // The file system calls of the output channel. Each returns 0 or the errno of
@@ -21,8 +24,28 @@ int openFile(const char* name, int* descriptor);
 // locked at all (some network file systems, a pipe), which is no reason to stop.
 int lockFile(int descriptor);
 
+// What an open file held before this run wrote it: its size and, where it could
+// be read, its first bytes.
+struct OldFileStart {
+    off_t size = 0;  // 0 for a new file, and for a pipe or a device
+    bool known = false;
+    std::array<unsigned char, 512> bytes{};
+};
+// The old content's size and its first `length` (at most 512) bytes, read through
+// a descriptor of its own, so the position of `descriptor` stays at the start.
+// `known` stays false where the file cannot be read (a write-only file).
+OldFileStart readOldFileStart(int descriptor, size_t length);
+
+// Writes `count` bytes at the start of the file, whatever its position.
+int writeFileStart(int descriptor, const void* bytes, size_t count);
+
 // Cuts the file to its first `length` bytes; a file that cannot be cut (a pipe,
-// a device) is left as it is and counts as success.
+// a device) is left as it is and counts as success. EINTR when a signal broke in.
 int cutFileAfter(int descriptor, size_t length);
+
+// Asks the system to put the file's data on the medium, and waits until it has.
+// A pipe or a device, which cannot be synced, counts as success. EINTR when a
+// signal broke in.
+int syncFile(int descriptor);
 
 int closeFile(int descriptor);

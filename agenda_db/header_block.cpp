@@ -7,6 +7,7 @@
 #include "agenda_db/output_channel.h"
 #include "agenda_db/record_header.h"
 #include "agenda_db/record_state.h"
+#include "failure/call_site.h"
 
 namespace {
 
@@ -43,7 +44,10 @@ void writeBytes(const std::array<uint8_t, n>& bytes) {
 
 }  // namespace
 
-void writeHeaderBlock(int16_t recordCount) {
+// Not inlined, and the call noted: a block refused while this writer runs is
+// reported at its call, so the writer has a failure site of its own.
+[[gnu::noinline]] void writeHeaderBlock(int16_t recordCount) {
+    const OperationCall call(__builtin_return_address(0));
     const uint16_t records = recordCountWord(recordCount);
 
     std::array<uint8_t, fileHeaderLength> fileHeader = fileHeaderTemplate;

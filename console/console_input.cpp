@@ -14,7 +14,7 @@
 #include "console/keys.h"
 #include "console/line_editor.h"
 #include "console/number_rules.h"
-#include "console/output_buffer.h"
+#include "failure/call_site.h"
 #include "failure/endings.h"
 #include "failure/error_numbers.h"
 #include "failure/signals.h"
@@ -36,27 +36,27 @@ constexpr uint8_t ctrlZ = 26;
 KeyDecoder decoder;
 std::deque<Key> keysAhead;  // decoded from the terminal (or the current line), not used yet
 
-// A signal came while an entry was being read. The interrupt key as a signal
-// reads like Ctrl-C typed (true); an ending signal ends the program here, a
-// resize or a suspension is answered, and the read goes on (false).
-bool signalReadsAsCtrlC() {
-    if (pendingInterrupt != 0) {
-        pendingInterrupt = 0;
-        return true;
+// A byte of the keyboard host as an entry takes it, or keyboardSignalled for "read
+// again": the interrupt key as a signal reads like Ctrl-C typed; a hang-up of the
+// terminal ends the run as the hang-up signal does; every other signal is answered
+// (an ending signal ends the run there).
+int entryByteOrEnd(int byte) {
+    if (byte == keyboardHungUp) {
+        if (standardInputIsConsole()) endAfterHangUp();
+        return keyboardEnded;  // a pipe or a file that ended
     }
-    checkPendingSignal();
-    answerTerminalSignals();
-    return false;
+    if (byte != keyboardSignalled) return byte;
+    if (takeSignalEvents(signalInterrupt) != 0) return ctrlC;
+    answerSignalsOrEnd();
+    return keyboardSignalled;
 }
 
-// The next byte of an entry, as readKeyboardByte gives it; a signal that came
-// meanwhile is acted on here. The interrupt key as a signal reads like Ctrl-C
-// typed; an ending signal ends the program.
+// The next byte of an entry, as readKeyboardByte gives it, once entryByteOrEnd has
+// had its say.
 int nextEntryByte(int milliseconds) {
     for (;;) {
-        const int byte = readKeyboardByte(milliseconds);
+        const int byte = entryByteOrEnd(readKeyboardByte(milliseconds));
         if (byte != keyboardSignalled) return byte;
-        if (signalReadsAsCtrlC()) return ctrlC;
     }
 }
 
@@ -72,12 +72,11 @@ Key nextTypedKey() {
             shown = true;
         }
         int byte = nextEntryByte(wait);
-        if (byte == keyboardEnded) raiseRunTimeErrorAt(errorInputPastEnd, consoleCallSite());
+        if (byte == keyboardEnded) raiseRunTimeErrorAt(errorInputPastEnd, operationCallSite());
         // The raw keyboard makes the suspend key a byte; under a shell with job
         // control it suspends the run as the terminal's own key would.
         if (byte == ctrlZ && suspendIsAllowed() && decoder.state == KeyDecoder::State::idle) {
-            pendingSuspend = 1;
-            answerTerminalSignals();
+            answerTerminalEvents(signalSuspend);
             continue;
         }
         std::vector<Key> keys =
@@ -104,9 +103,8 @@ constexpr size_t longestLineSkipped = size_t{64} * 1024 * 1024;
 // Ctrl-C), or keyboardEnded.
 int skipRestOfLine() {
     for (;;) {
-        const int byte = skipInputLine(longestLineSkipped);
+        const int byte = entryByteOrEnd(skipInputLine(longestLineSkipped));
         if (byte != keyboardSignalled) return byte;
-        if (signalReadsAsCtrlC()) return ctrlC;
     }
 }
 
@@ -125,7 +123,7 @@ std::string readInputLine() {
         line += static_cast<char>(byte);
         if (byte == ctrlC) break;
     }
-    if (!readAny) raiseRunTimeErrorAt(errorInputPastEnd, consoleCallSite());
+    if (!readAny) raiseRunTimeErrorAt(errorInputPastEnd, operationCallSite());
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }
@@ -224,12 +222,12 @@ NumberResult readNumber(std::string_view prompt, NumberTarget target) {
 // Not inlined: the return address of each call is that call's failure site, for
 // the end of input and for a refused write of the entry's echo alike.
 [[gnu::noinline]] float readSingle(std::string_view prompt) {
-    const ConsoleCall call(__builtin_return_address(0));
+    const OperationCall call(__builtin_return_address(0));
     return readNumber(prompt, NumberTarget::single).single;
 }
 
 [[gnu::noinline]] int16_t readInteger(std::string_view prompt) {
-    const ConsoleCall call(__builtin_return_address(0));
+    const OperationCall call(__builtin_return_address(0));
     return readNumber(prompt, NumberTarget::integer).integer;
 }
 
@@ -244,22 +242,24 @@ void waitForAnyKey() {
     // A terminal that keeps its own line editing would wait for Enter; for this
     // one key it is put into raw mode.
     const bool rawForThisKey = !rawKeyboardIsOn() && startRawKeyboard();
-    // A signal cuts the wait short: the ending goes on at once.
+    // An ending signal cuts the wait short, and is left for the ending to answer.
     if (pauseMilliseconds(keyPromptPause)) {
         discardPendingKeys();
         setCursorVisible(true);
         flushConsole();
-        int byte = readKeyboardByte(-1);
-        // A resize or a suspension is answered and the wait goes on; an ending
-        // signal cuts it short.
-        while (byte == keyboardSignalled && pendingSignal == 0 && pendingInterrupt == 0) {
-            answerTerminalSignals();
-            byte = readKeyboardByte(-1);
-        }
-        if (byte >= 0) {
-            // The rest of an escape sequence must not reach the shell after the program.
-            pauseMilliseconds(keyTailPause);
-            discardPendingKeys();
+        for (;;) {
+            const int byte = readKeyboardByte(-1);
+            if (byte >= 0) {
+                // The rest of an escape sequence must not reach the shell after the program.
+                pauseMilliseconds(keyTailPause);
+                discardPendingKeys();
+                break;
+            }
+            if (byte == keyboardHungUp && standardInputIsConsole()) noteHangUp();
+            if (byte != keyboardSignalled) break;
+            // The interrupt key as a signal is a key like any other here.
+            if (takeSignalEvents(signalInterrupt) != 0 || pendingSignalEvents(signalEnd) != 0) break;
+            answerSignalsOrEnd();  // a resize or a suspension; the wait goes on
         }
     }
     setCursorVisible(false);

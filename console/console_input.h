@@ -16,5 +16,6 @@ int16_t readInteger(std::string_view prompt);
 
 // Discards every key already typed (a terminal keyboard only).
 void discardPendingKeys();
-// Waits for one key, not echoed; any key will do. A signal cuts the wait short.
+// Waits for one key, not echoed; any key will do, Ctrl-C too. An ending signal
+// or a hang-up of the terminal cuts the wait short, and stays noted for the ending.
 void waitForAnyKey();

@@ -3,6 +3,7 @@
 #include "console/console_output.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "console/console_start.h"
 #include "console/keyboard_host.h"
@@ -11,6 +12,9 @@
 #include "console/terminal_renderer.h"
 #include "console/transcript.h"
 #include "console/window_host.h"
+#include "failure/call_site.h"
+#include "failure/endings.h"
+#include "failure/error_numbers.h"
 #include "failure/signals.h"
 
 namespace {
@@ -77,13 +81,34 @@ void putLineEnd() {
 // Whether the model holds what the terminal has not been sent yet.
 bool screenWaiting() { return outputMode == OutputMode::terminal && screen.changeCount != renderer.seenChanges; }
 
+// Sends what is pending: true once all of it is out, false when one of the signal
+// events `cutShortBy` cut the write short (the rest stays pending). A refused write
+// ends the run with the device fault, at the call of the operation under way (or,
+// outside every operation, here).
+bool sendOrEnd(unsigned cutShortBy) {
+    const int error = flushOutput(cutShortBy);
+    if (error == 0) return true;
+    if (error == EINTR) return false;
+    const void* site = operationCallSite();
+    if (site == nullptr) raiseRunTimeError(errorDeviceFault);
+    raiseRunTimeErrorAt(errorDeviceFault, site);
+}
+
+// Brings the terminal up to the model and sends everything; a signal that cuts the
+// write short is answered on the way, and the rest goes out after it.
+void sendEverythingOrEnd() {
+    for (;;) {
+        presentScreen();
+        if (sendOrEnd(signalsAnsweredAnywhere)) return;
+        answerSignalsOrEnd();
+    }
+}
+
 // Every operation ends here. The terminal is sent the model only when the bytes
 // are about to leave (and before a scroll, a bell or a key wait): what it would
 // show in between nobody sees, since the buffer holds it back anyway.
 void operationDone() {
-    if (!flushIsDue(screenWaiting())) return;
-    presentScreen();
-    flushOutput();
+    if (flushIsDue(screenWaiting())) sendEverythingOrEnd();
 }
 
 }  // namespace
@@ -130,13 +155,13 @@ void entryEchoedByTerminal() {
 // failure while it runs is reported at that call, so each call has its own site.
 
 [[gnu::noinline]] void clearScreen() {
-    const ConsoleCall call(__builtin_return_address(0));
+    const OperationCall call(__builtin_return_address(0));
     screen.clear();
     operationDone();
 }
 
 [[gnu::noinline]] void ringBell() {
-    const ConsoleCall call(__builtin_return_address(0));
+    const OperationCall call(__builtin_return_address(0));
     // BEL works on every terminal, a dumb one too; a file or a pipe gets none. It
     // sounds once what stands before it is drawn.
     presentScreen();
@@ -145,27 +170,27 @@ void entryEchoedByTerminal() {
 }
 
 [[gnu::noinline]] void setCursor(int row, int column) {
-    const ConsoleCall call(__builtin_return_address(0));
+    const OperationCall call(__builtin_return_address(0));
     // Rows 1 to 24: row 25 lies outside the window the program writes in.
     screen.moveTo(std::min(row, scrollingRows), column);
     operationDone();
 }
 
 [[gnu::noinline]] void writeText(std::string_view text, bool lineEnd) {
-    const ConsoleCall call(__builtin_return_address(0));
+    const OperationCall call(__builtin_return_address(0));
     putText(text);
     if (lineEnd) putLineEnd();
     operationDone();
 }
 
 [[gnu::noinline]] void writeNumber(float value) {
-    const ConsoleCall call(__builtin_return_address(0));
+    const OperationCall call(__builtin_return_address(0));
     putText(numberText(value));
     operationDone();
 }
 
 [[gnu::noinline]] void writeFormatted(float value) {
-    const ConsoleCall call(__builtin_return_address(0));
+    const OperationCall call(__builtin_return_address(0));
     putText(formattedText(value));
     operationDone();
 }
@@ -179,14 +204,10 @@ void writeDirect(std::string_view text) {
         else
             putByte(static_cast<uint8_t>(c));
     }
-    presentScreen();
-    flushOutput();
+    sendEverythingOrEnd();
 }
 
-void flushConsole() {
-    presentScreen();
-    flushOutput();
-}
+void flushConsole() { sendEverythingOrEnd(); }
 
 namespace {
 
@@ -220,13 +241,12 @@ void retryRestore() {
 }  // namespace
 
 void restoreScreen() {
-    // A resize that came meanwhile is answered first; from here on the buffer holds
-    // the restore itself, which a repaint must not throw away.
-    answerTerminalSignals();
     if (consoleOutputBroken()) {
         retryRestore();
         return;
     }
+    // From here on the buffer holds the restore itself, which a repaint must not
+    // throw away: the terminal's signals are no longer answered.
     screenGivenBack = true;
     if (outputMode == OutputMode::terminal && windowFits) leaveOnFreshRow();
     if (outputMode == OutputMode::terminal && !windowFits)
@@ -235,13 +255,16 @@ void restoreScreen() {
         renderer.restore(screen, consoleOutputBuffer());
     else
         transcript.finish(screen, consoleOutputBuffer());
-    flushOutput();
+    // Only an ending signal cuts the restore short: it is answered (the ending
+    // under way bounds its waits) and the rest goes out.
+    while (!sendOrEnd(signalEnd)) answerSignalsOrEnd();
 }
 
 namespace {
 
 // Gives the terminal back as it was before the run, stops, and takes it again
-// once continued; the caller repaints.
+// once continued; the caller repaints. An ending signal that comes before the
+// stop is answered first instead: the run ends rather than stops.
 void suspendRun() {
     const bool wasRaw = rawKeyboardIsOn();
     if (outputMode == OutputMode::terminal) {
@@ -249,7 +272,7 @@ void suspendRun() {
         consoleOutputBuffer().clear();
         renderer.release(screen, windowFits, consoleOutputBuffer());
     }
-    flushOutput();
+    if (!sendOrEnd(signalEnd)) return;
     restoreRawKeyboard();
     stopProcess();
     if (wasRaw) startRawKeyboard();
@@ -257,29 +280,18 @@ void suspendRun() {
 
 }  // namespace
 
-void answerTerminalSignals() {
-    static bool answering = false;
-    if (answering || screenGivenBack || (pendingResize == 0 && pendingSuspend == 0 && pendingContinue == 0)) return;
-    answering = true;
-    while (pendingResize != 0 || pendingSuspend != 0 || pendingContinue != 0) {
-        if (pendingSuspend != 0) {
-            pendingSuspend = 0;
-            suspendRun();
-        }
-        if (pendingContinue != 0) {
-            pendingContinue = 0;
-            reapplyRawKeyboard();
-        }
-        pendingResize = 0;
-    }
-    if (outputMode == OutputMode::terminal) {
-        // The whole screen again, from the model, in a window of the size it has now.
-        consoleOutputBuffer().clear();
-        renderer.forget(consoleOutputBuffer());
-        measureWindow();
-        presentScreen();
-        if (cursorWanted) setCursorVisible(true);
-        flushOutput();
-    }
-    answering = false;
+void answerTerminalEvents(unsigned events) {
+    if (screenGivenBack || events == 0) return;
+    if ((events & signalSuspend) != 0) suspendRun();
+    if ((events & signalContinue) != 0) reapplyRawKeyboard();
+    if (outputMode != OutputMode::terminal) return;
+    // The whole screen again, from the model, in a window of the size it has now.
+    // It goes out now unless another signal cuts it short: then with the next
+    // write, once that signal is answered.
+    consoleOutputBuffer().clear();
+    renderer.forget(consoleOutputBuffer());
+    measureWindow();
+    presentScreen();
+    if (cursorWanted) setCursorVisible(true);
+    (void)sendOrEnd(signalsAnsweredAnywhere);
 }

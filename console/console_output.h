@@ -54,11 +54,12 @@ void mirrorToTranscript(int row, int column, std::string_view text);
 // The terminal has echoed an entry and its line end itself (a terminal that keeps
 // its own line editing): the transcript goes on from the cursor.
 void entryEchoedByTerminal();
-// Acts on the terminal's signals (failure/signals.h) where the program waits or
-// writes: a resized or continued terminal is repainted from the model (or shown
-// the notice that the window is too small); a suspension gives the terminal back
-// as it was before the run, stops, and takes it again once continued.
-void answerTerminalSignals();
+// Answers the terminal's signal events (failure/signals.h) that the one answer of
+// the signals (failure/endings.h, answerSignals) hands over: a resized or continued
+// terminal is repainted from the model (or shown the notice that the window is too
+// small); a suspension gives the terminal back as it was before the run, stops, and
+// takes it again once continued. Nothing once the terminal is being given back.
+void answerTerminalEvents(unsigned events);
 // The output side of restoreConsole: a full scroll region and a visible cursor
 // where the model has it, or the transcript's last line end; then everything out.
 void restoreScreen();

@@ -8,12 +8,11 @@
 
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 
 #include "failure/signals.h"
+#include "failure/wait_host.h"
 
 // Raw mode for the whole run: the entry does its own echo and editing, reads Enter
 // as CR (ICRNL off) and Ctrl-C as byte 3 (ISIG off), so the interrupt key acts only
@@ -23,44 +22,30 @@
 // go to its first entry, and keys typed after its last entry are left to whatever
 // reads the terminal next.
 //
-// Waits never block for longer than a slice, so a signal is seen promptly even
-// where the system restarts interrupted calls.
+// Every wait goes through failure/wait_host.h: it sleeps until a byte comes, its
+// time runs out or a signal asks for an answer, with no window in which a signal
+// could go unseen.
 
 namespace {
-
-constexpr int waitSlice = 100;  // milliseconds
 
 termios savedSettings;
 termios rawSettings;
 bool rawIsOn = false;
 
-bool inputEnded = false;
+// How standard input ended: it stays so, every later read gives the same.
+int inputEnd = 0;  // 0 while it goes on; keyboardEnded or keyboardHungUp after
 
-using Clock = std::chrono::steady_clock;
-
-bool signalPending() {
-    return pendingSignal != 0 || pendingInterrupt != 0 || pendingResize != 0 || pendingSuspend != 0 ||
-           pendingContinue != 0;
-}
-
-enum class Wait { readable, timedOut, signalled };
+enum class Wait { readable, hungUp, timedOut, signalled };
 
 // Waits until fd 0 can be read (or read will tell why not).
 Wait waitReadable(int milliseconds) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-    for (;;) {
-        if (signalPending()) return Wait::signalled;
-        int slice = waitSlice;
-        if (milliseconds >= 0) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0) return Wait::timedOut;
-            if (left < slice) slice = static_cast<int>(left);
-        }
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        int ready = poll(&input, 1, slice);
-        if (ready > 0) return Wait::readable;                                       // or hung up: read tells which
-        if (ready < 0 && errno != EINTR && errno != EAGAIN) return Wait::readable;  // let read report it
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    switch (waitUntilReady(&input, 1, milliseconds, anySignalEvent)) {
+    case WaitOutcome::ready: return (input.revents & POLLHUP) != 0 ? Wait::hungUp : Wait::readable;
+    case WaitOutcome::timedOut: return Wait::timedOut;
+    case WaitOutcome::signalled: return Wait::signalled;
     }
+    return Wait::readable;
 }
 
 }  // namespace
@@ -97,18 +82,25 @@ void restoreRawKeyboard() {
 
 // The next byte, read one at a time, so that whatever follows the last entry
 // (keys typed ahead, further lines of a shared input) stays for whoever reads next.
+//
+// A terminal that hangs up reads as ended (or fails with EIO) a moment before the
+// hang-up signal arrives. In raw mode no key reads as an end, so an end there is
+// the hang-up; in the terminal's own line mode Ctrl-D ends the input too, and
+// only the poll's POLLHUP beside it tells the two apart. (A pipe whose writer has
+// gone polls the same way: the caller knows which one standard input is.)
 int readKeyboardByte(int milliseconds) {
-    while (!inputEnded) {
+    while (inputEnd == 0) {
         const Wait wait = waitReadable(milliseconds);
         if (wait == Wait::timedOut) return keyboardTimedOut;
         if (wait == Wait::signalled) return keyboardSignalled;
         uint8_t byte = 0;
-        ssize_t count = read(STDIN_FILENO, &byte, 1);
+        const ssize_t count = read(STDIN_FILENO, &byte, 1);
         if (count == 1) return byte;
         if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        inputEnded = true;  // end of file, or the terminal is gone (EIO)
+        const bool failed = count < 0 && errno == EIO;
+        inputEnd = rawIsOn || failed || wait == Wait::hungUp ? keyboardHungUp : keyboardEnded;
     }
-    return keyboardEnded;
+    return inputEnd;
 }
 
 namespace {
@@ -189,13 +181,13 @@ int skipInputLine(size_t limit) {
     const bool known = fstat(STDIN_FILENO, &input) == 0;
     bool byByte = !known || isatty(STDIN_FILENO) ||
                   !(S_ISREG(input.st_mode) || S_ISFIFO(input.st_mode) || S_ISCHR(input.st_mode));
-    while (!inputEnded) {
+    while (inputEnd == 0) {
         if (skippedSoFar >= limit) break;
         if (byByte) {
             // A terminal, a socket: a byte at a time, so that nothing beyond the
             // line is taken.
             const int byte = readKeyboardByte(-1);
-            if (byte == keyboardSignalled) return byte;
+            if (byte == keyboardSignalled || byte == keyboardHungUp) return byte;
             if (byte < 0) break;
             if (byte == '\n' || byte == 3) {
                 skippedSoFar = 0;
@@ -204,8 +196,7 @@ int skipInputLine(size_t limit) {
             ++skippedSoFar;
             continue;
         }
-        const Wait wait = waitReadable(-1);
-        if (wait == Wait::signalled) return keyboardSignalled;
+        if (waitReadable(-1) == Wait::signalled) return keyboardSignalled;
         int found = 0;
         Skip skip = S_ISREG(input.st_mode)    ? skipInFile(&found)
                     : S_ISFIFO(input.st_mode) ? skipInPipe(&found)
@@ -218,8 +209,8 @@ int skipInputLine(size_t limit) {
         if (skip == Skip::byByte) byByte = true;
     }
     skippedSoFar = 0;
-    inputEnded = true;
-    return keyboardEnded;
+    if (inputEnd == 0) inputEnd = keyboardEnded;
+    return inputEnd;
 }
 
 void discardTypedKeys() {
@@ -228,13 +219,5 @@ void discardTypedKeys() {
 }
 
 bool pauseMilliseconds(int milliseconds) {
-    auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-    for (;;) {
-        if (pendingSignal != 0) return false;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return true;
-        long slice = left < waitSlice ? left : waitSlice;
-        timespec pause{0, slice * 1000000L};
-        nanosleep(&pause, nullptr);
-    }
+    return waitUntilReady(nullptr, 0, milliseconds, signalEnd) != WaitOutcome::signalled;
 }

@@ -8,10 +8,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "console/console_output.h"
 #include "failure/descriptor_host.h"
-#include "failure/endings.h"
-#include "failure/error_numbers.h"
 
 namespace {
 
@@ -33,19 +30,16 @@ Clock::time_point lastFlush = Clock::now();
 constexpr int operationsPerClockRead = 8;
 int operationsUntilClockRead = operationsPerClockRead;
 
-const void* callSite = nullptr;
+// Standard output as the run writes it: the screen's reader (a terminal, a pipe)
+// must never hold a signal up.
+WriteTarget standardOutput(unsigned cutShortBy) {
+    static const WriteTarget own = ownWriteTargetOf(STDOUT_FILENO, 0);
+    WriteTarget target = own;
+    target.cutShortBy = cutShortBy;
+    return target;
+}
 
 }  // namespace
-
-const void* consoleCallSite() { return callSite; }
-
-ConsoleCall::ConsoleCall(const void* returnAddress) : outermost(callSite == nullptr) {
-    if (outermost) callSite = returnAddress;
-}
-
-ConsoleCall::~ConsoleCall() {
-    if (outermost) callSite = nullptr;
-}
 
 std::string& consoleOutputBuffer() { return buffer; }
 
@@ -61,38 +55,25 @@ bool flushIsDue(bool screenWaiting) {
     return Clock::now() - lastFlush >= progressInterval;
 }
 
-void flushOutput() {
-    checkPendingSignal();
-    answerTerminalSignals();
+int flushOutput(unsigned cutShortBy) {
     lastFlush = Clock::now();
-    while (!buffer.empty()) {
-        if (outputBroken) {
-            buffer.clear();
-            return;
-        }
-        // What went out leaves the buffer before a signal is looked at, so that an
-        // ending signal (which restores the terminal through this buffer) finds only
-        // the unwritten rest.
-        size_t written = 0;
-        const int error = writeDescriptor(STDOUT_FILENO, buffer.data(), buffer.size(), &written);
-        buffer.erase(0, written);
-        if (error == 0) continue;
-        if (error == EINTR) {
-            checkPendingSignal();
-            answerTerminalSignals();
-            continue;
-        }
-        outputBroken = true;
+    if (outputBroken) {
         buffer.clear();
-        // Outside every console operation (an ending's own output) the flush itself
-        // is the failing place.
-        if (callSite != nullptr) raiseRunTimeErrorAt(errorDeviceFault, callSite);
-        raiseRunTimeError(errorDeviceFault);
+        return 0;
     }
+    // What went out leaves the buffer whatever the outcome, so that a signal
+    // answered now (a repaint, an ending's restore) finds only the unwritten rest.
+    size_t written = 0;
+    const int error = writeDescriptor(standardOutput(cutShortBy), buffer.data(), buffer.size(), &written);
+    buffer.erase(0, written);
+    if (error == 0 || error == EINTR) return error;
+    outputBroken = true;
+    buffer.clear();
+    return error;
 }
 
 void writePendingDespiteRefusal() {
     size_t written = 0;
-    (void)writeDescriptor(STDOUT_FILENO, buffer.data(), buffer.size(), &written);
+    (void)writeDescriptor(standardOutput(0), buffer.data(), buffer.size(), &written);
     buffer.clear();
 }

@@ -1,13 +1,24 @@
 #include "failure/descriptor_host.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <string>
 
 #include "failure/signals.h"
+#include "failure/wait_host.h"
+
+// A write to a pipe or a terminal blocks while its reader does not read, and a
+// signal that came just before it would go unseen until the reader goes on. So
+// the run's own targets are written non-blocking, and waited for (with the signals
+// let in, failure/wait_host.h) only when they take nothing. A blocking one is
+// waited for before each piece, and then given no more than it can take at once:
+// a pipe that polls writable has room for a page, and so, as a rule, has a terminal.
 
 namespace {
 
@@ -15,56 +26,88 @@ using Clock = std::chrono::steady_clock;
 
 int waitLimit = -1;  // milliseconds; -1 while writes may wait as long as it takes
 
-// A terminal takes a piece this small without blocking once poll says it can take
-// more, and so does a pipe; larger writes could block past the limit.
+constexpr size_t readyPiece = 4096;
+// Once the waits are limited, a piece small enough for any terminal that polls
+// writable, so that the write itself cannot outlast the limit.
 constexpr size_t limitedPiece = 256;
 
-// Waits until the descriptor can take bytes, or the deadline has passed.
-int waitWritable(int descriptor, Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return ETIMEDOUT;
-    pollfd ready{descriptor, POLLOUT, 0};
-    const int outcome = poll(&ready, 1, static_cast<int>(left));
-    if (outcome == 0) return ETIMEDOUT;
-    if (outcome < 0 && errno == EINTR) return EINTR;
-    return 0;  // writable, or the write will tell what is wrong
+// Waits until the target can take bytes: 0, EINTR for a signal event that cuts the
+// write short, or ETIMEDOUT once the deadline has passed.
+int waitWritable(const WriteTarget& target, Clock::time_point deadline) {
+    int milliseconds = -1;
+    if (waitLimit >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return ETIMEDOUT;
+        milliseconds = static_cast<int>(left);
+    }
+    pollfd ready{target.descriptor, POLLOUT, 0};
+    switch (waitUntilReady(&ready, 1, milliseconds, target.cutShortBy)) {
+    case WaitOutcome::ready: return 0;  // writable, or the write will tell what is wrong
+    case WaitOutcome::timedOut: return ETIMEDOUT;
+    case WaitOutcome::signalled: return EINTR;
+    }
+    return 0;
 }
 
 }  // namespace
 
+namespace {
+
+bool isStorage(const struct stat& status) { return S_ISREG(status.st_mode) || S_ISBLK(status.st_mode); }
+
+}  // namespace
+
+WriteTarget writeTargetOf(int descriptor, unsigned cutShortBy) {
+    struct stat status {};
+    const bool storage = fstat(descriptor, &status) == 0 && isStorage(status);
+    const int flags = fcntl(descriptor, F_GETFL);
+    const bool nonBlocking = flags >= 0 && (flags & O_NONBLOCK) != 0;
+    return {descriptor, !storage && !nonBlocking, cutShortBy};
+}
+
+WriteTarget ownWriteTargetOf(int descriptor, unsigned cutShortBy) {
+    struct stat status {};
+    const int flags = fcntl(descriptor, F_GETFL);
+    const bool writable = flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+    // Never more than the descriptor allows: one left open for reading only stays
+    // refused.
+    if (writable && fstat(descriptor, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode))) {
+        // The same pipe or device, opened once more; a pipe whose reader is gone
+        // refuses, and a socket cannot be opened so at all.
+        const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+        const int own = open(self.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (own >= 0) return {own, false, cutShortBy};
+    }
+    return writeTargetOf(descriptor, cutShortBy);
+}
+
 void limitWriteWaits(int milliseconds) { waitLimit = milliseconds; }
 
-int writeDescriptor(int descriptor, const void* bytes, size_t count, size_t* written) {
+int writeDescriptor(const WriteTarget& target, const void* bytes, size_t count, size_t* written) {
     const auto* next = static_cast<const unsigned char*>(bytes);
     const auto deadline = Clock::now() + std::chrono::milliseconds(waitLimit);
     size_t done = 0;
     int result = 0;
+    const bool mustWait = target.waitBeforeWrite;
     while (done < count) {
         size_t piece = count - done;
-        if (waitLimit >= 0) {
-            result = waitWritable(descriptor, deadline);
+        if (mustWait) {
+            result = waitWritable(target, deadline);
             if (result != 0) break;
-            piece = std::min(piece, limitedPiece);
+            piece = std::min(piece, waitLimit >= 0 ? limitedPiece : readyPiece);
         }
-        const ssize_t stored = write(descriptor, next + done, piece);
+        const ssize_t stored = write(target.descriptor, next + done, piece);
         if (stored > 0) {
             done += static_cast<size_t>(stored);
-            // A signal that broke into the write after it had stored some bytes
-            // shows only as a short write. (Once the waits are limited, an ending
-            // is under way and would only call again: the limit bounds the write.)
-            if (done < count && pendingSignal != 0 && waitLimit < 0) {
-                result = EINTR;
-                break;
-            }
         } else if (stored == 0) {
             result = ENOSPC;  // a file system that takes no byte and names no error is full
             break;
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            pollfd ready{descriptor, POLLOUT, 0};
-            if (waitLimit < 0 && poll(&ready, 1, -1) < 0 && errno == EINTR) {
-                result = EINTR;
-                break;
-            }
+            // Full: waited for until the reader takes more.
+            result = waitWritable(target, deadline);
+            if (result != 0) break;
+        } else if (errno == EINTR && target.cutShortBy == 0) {
+            continue;
         } else {
             result = errno;
             break;
@@ -75,14 +118,8 @@ int writeDescriptor(int descriptor, const void* bytes, size_t count, size_t* wri
 }
 
 bool writeBestEffort(int descriptor, std::string_view bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        size_t written = 0;
-        const int error = writeDescriptor(descriptor, bytes.data() + done, bytes.size() - done, &written);
-        done += written;
-        if (error != 0 && error != EINTR) return false;
-    }
-    return true;
+    size_t written = 0;
+    return writeDescriptor(writeTargetOf(descriptor, 0), bytes.data(), bytes.size(), &written) == 0;
 }
 
 bool descriptorIsTerminal(int descriptor) { return isatty(descriptor) == 1; }

@@ -33,7 +33,7 @@ enum class Stage {
     endingFailed,  // a failure struck the ending; one more and the program just stops
 };
 Stage stage = Stage::running;
-int endingStatus = 0;  // the exit status of the ending under way
+EndingFacts facts;  // what the ending under way has learned, for processEndOf
 
 // How long an ending waits for a terminal or pipe to take its restore or its
 // report before it ends anyway: one that no longer reads must not hold it.
@@ -41,10 +41,11 @@ constexpr int endingWriteWait = 1000;  // milliseconds
 
 // Every ending but the normal one writes with a bounded wait. The normal end
 // waits as long as the reader needs: its output is the listing itself.
-void beginEnding(int exitStatus) {
+void beginEnding(EndingKind kind, int signalNumber = 0) {
     stage = Stage::ending;
-    endingStatus = exitStatus;
-    if (exitStatus != exitNormalEnd) limitWriteWaits(endingWriteWait);
+    facts.kind = kind;
+    facts.signalNumber = signalNumber;
+    if (kind != EndingKind::normalEnd) limitWriteWaits(endingWriteWait);
 }
 
 ReportText reportInProgress;  // the report being shown, CR LF included
@@ -87,13 +88,19 @@ ReportText reportOf(uint8_t errorNumber, FailureSite site) {
 
 enum class KeyPrompt { skipped, shown };
 
+[[noreturn]] void endProcess() {
+    const ProcessEnd end = processEndOf(facts);
+    if (end.bySignal != 0) endProcessBySignal(end.bySignal);
+    std::exit(end.exitStatus);
+}
+
 // The last steps of every ending, in this order: the file closed, the key prompt
 // when asked for and the user sits at the console, the console given back, the
-// exit. A close that fails turns a normal end into a failure; a signal that cut
-// the key wait short gives its own exit status.
-[[noreturn]] void endRun(int exitStatus, KeyPrompt keyPrompt) {
-    if (closeFileForEnding() && exitStatus == exitNormalEnd) {
-        exitStatus = exitFailure;
+// end of the process as processEndOf says. A close that fails turns a normal end
+// into a failure; an ending signal cuts the key prompt short.
+[[noreturn]] void endRun(KeyPrompt keyPrompt) {
+    if (closeFileForEnding() && facts.kind == EndingKind::normalEnd) {
+        facts.endingFailed = true;
         keyPrompt = KeyPrompt::shown;
     }
     // Nobody would see the prompt on a broken screen.
@@ -103,21 +110,41 @@ enum class KeyPrompt { skipped, shown };
         writeDirect(keyPromptText);
         waitForAnyKey();
         writeDirect("\r\n");
-        if (pendingSignal != 0) exitStatus = exitSignalBase + pendingSignal;
     }
+    // A signal that came meanwhile is known before the process ends by processEndOf.
+    answerSignalsOrEnd();
     restoreConsole();
-    std::exit(exitStatus);
+    endProcess();
 }
 
-// A failure while an ending was under way. The ending keeps its own status (an
+[[noreturn]] void endBySignal(int signalNumber) {
+    beginEnding(EndingKind::signal, signalNumber);
+    endRun(KeyPrompt::skipped);
+}
+
+// A failure while an ending was under way. The ending keeps its own kind (an
 // interruption or a signal stays one), but a normal end that failed is a failure.
 [[noreturn]] void endAfterFailedEnding(const ReportText& newReport) {
-    const int exitStatus = endingStatus == exitNormalEnd ? exitFailure : endingStatus;
-    if (stage == Stage::endingFailed) std::_Exit(exitStatus);
+    facts.endingFailed = true;
+    if (stage == Stage::endingFailed) {
+        const ProcessEnd end = processEndOf(facts);
+        if (end.bySignal != 0) endProcessBySignal(end.bySignal);
+        std::_Exit(end.exitStatus);
+    }
     stage = Stage::endingFailed;
     limitWriteWaits(endingWriteWait);
     reportOnStandardError(reportShown ? newReport : reportInProgress);
-    endRun(exitStatus, KeyPrompt::skipped);
+    endRun(KeyPrompt::skipped);
+}
+
+// An ending signal. While the run goes on, it ends the run by that signal. An
+// ending under way goes on, with bounded waits (a normal end still handing its
+// listing to a reader that has stopped reading would wait for good), and knows of
+// the signal for the end of the process.
+void answerEndingSignal(int signalNumber) {
+    if (stage == Stage::running) endBySignal(signalNumber);
+    facts.lateSignal = signalNumber;
+    limitWriteWaits(endingWriteWait);
 }
 
 }  // namespace
@@ -131,45 +158,51 @@ enum class KeyPrompt { skipped, shown };
 void raiseRunTimeErrorAt(uint8_t errorNumber, const void* returnAddress) {
     ReportText report = reportOf(errorNumber, failureSiteOf(returnAddress));
     if (stage != Stage::running) endAfterFailedEnding(report);
-    beginEnding(exitFailure);
+    beginEnding(EndingKind::failure);
     // Noted before the screen's pending output goes out, since that is what
     // fails when standard output is broken.
     reportInProgress = report;
     reportShown = false;
     flushConsole();
     showReport(report);
-    endRun(exitFailure, KeyPrompt::shown);
+    endRun(KeyPrompt::shown);
 }
 
 void interruptProgram() {
     if (stage != Stage::running) endAfterFailedEnding(reportInProgress);
-    beginEnding(exitInterrupted);
+    beginEnding(EndingKind::interruption);
     discardPendingKeys();
     ReportText text;
     text.append(interruptionText);
     showReport(text);
-    endRun(exitInterrupted, KeyPrompt::shown);
+    endRun(KeyPrompt::shown);
 }
 
 void endProgram() {
     // A signal that came while the program was busy between waits and writes is
     // answered here at the latest, so that the caller learns of it.
-    checkPendingSignal();
-    beginEnding(exitNormalEnd);
-    endRun(exitNormalEnd, KeyPrompt::skipped);
+    answerSignalsOrEnd();
+    beginEnding(EndingKind::normalEnd);
+    endRun(KeyPrompt::skipped);
 }
 
-void checkPendingSignal() {
-    if (pendingSignal == 0) return;
-    if (stage == Stage::running) {
-        beginEnding(exitSignalBase + pendingSignal);
-        endRun(endingStatus, KeyPrompt::skipped);
-    }
-    // A normal end still handing its listing to a reader that has stopped reading
-    // would wait for good: the signal bounds its waits, and names the status if the
-    // listing then cannot be finished.
-    if (endingStatus == exitNormalEnd) {
-        endingStatus = exitSignalBase + pendingSignal;
-        limitWriteWaits(endingWriteWait);
+void endAfterHangUp() {
+    noteHangUp();
+    (void)takeSignalEvents(signalEnd);
+    // An entry is read only while the run goes on; an ending that got here anyway
+    // ends as one that failed.
+    if (stage != Stage::running) endAfterFailedEnding(reportInProgress);
+    endBySignal(endingSignal());
+}
+
+// The order of the answers: an ending signal first, since a run that ends need not
+// be suspended or repainted; then the terminal's own events, a suspension before
+// the repaint that follows it.
+void answerSignalsOrEnd() {
+    for (;;) {
+        const unsigned events = takeSignalEvents(signalsAnsweredAnywhere);
+        if (events == 0) return;
+        if ((events & signalEnd) != 0) answerEndingSignal(endingSignal());
+        answerTerminalEvents(events & ~static_cast<unsigned>(signalEnd));
     }
 }

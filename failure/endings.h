@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-// The ways a started program ends. None of them returns.
+// The ways a started program ends, and the one answer to the signals. None of the
+// endings returns.
 //
 // This is the one seam where the failure path meets the rest: endings.cpp (and
 // startup.cpp, which starts the console) are the only files of failure/ that
@@ -14,20 +15,26 @@
 [[noreturn]] void raiseRunTimeError(uint8_t errorNumber);
 
 // The same, for a failure found deep inside an operation: `returnAddress` is the
-// return point of the operation's own call (__builtin_return_address(0) taken at
-// its entry), so that each call of the operation has its own site.
+// return point of the operation's own call (failure/call_site.h), so that each
+// call of the operation has its own site.
 [[noreturn]] void raiseRunTimeErrorAt(uint8_t errorNumber, const void* returnAddress);
 
 // Ctrl-C during an entry: "*Unterbrochen*" behind the typed text, then as a
-// failure ends, with exit status 130.
+// failure ends, and the process ends by SIGINT (status 130).
 [[noreturn]] void interruptProgram();
 
 // The normal end after the closing instructions: closes the file, prints nothing,
 // exit status 0.
 [[noreturn]] void endProgram();
 
-// If a signal asked the program to end (failure/signals.h): closes the file with
-// what it holds, restores the console and ends with 128 + the signal's number.
-// Returns when no such signal is pending, or when an ending is already under way
-// (that ending then takes the signal's exit status).
-void checkPendingSignal();
+// The terminal of the keyboard hung up during an entry: the run ends as the
+// hang-up signal ends it (nothing is shown on the dead terminal).
+[[noreturn]] void endAfterHangUp();
+
+// Answers every signal event noted so far (failure/signals.h) but the interrupt
+// key, which the key waits read: an ending signal ends the run by that signal
+// (and does not return); once an ending is under way, it bounds the ending's waits
+// and the ending goes on. Then a suspension, a continue or a resize goes to the
+// console (answerTerminalEvents). Called only where a public operation stands
+// between two steps: a console operation, a block store of the file, a key wait.
+void answerSignalsOrEnd();

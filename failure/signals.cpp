@@ -1,33 +1,40 @@
 #include "failure/signals.h"
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
 #include <initializer_list>
+
+#include "failure/exit_status.h"
 
 // A signal cannot end the program on the spot: the terminal would be left in raw
 // mode with a hidden cursor, and the bytes the output channel holds would be
-// lost. So the handler only notes the signal, and the program ends at its next
-// wait or write. The handlers are installed without SA_RESTART, so that a wait
-// for a key or a blocked write returns with EINTR and sees the note at once.
+// lost. So the handler only notes the signal, and the program answers it at its
+// next wait or write. The handlers are installed without SA_RESTART, so that a
+// call the signal breaks into returns with EINTR and the note is seen at once.
 //
-// SIGINT is the interrupt key: with the keyboard in raw mode Ctrl-C is a key of
-// the entry, but it can still arrive as a signal from a keyboard that is not in
-// raw mode (input redirected, output on a terminal) or from kill. It is noted
-// apart, for the next key wait to read as Ctrl-C.
-
-volatile sig_atomic_t pendingSignal = 0;
-volatile sig_atomic_t pendingInterrupt = 0;
-volatile sig_atomic_t pendingResize = 0;
-volatile sig_atomic_t pendingSuspend = 0;
-volatile sig_atomic_t pendingContinue = 0;
+// The record is one word of events and the number of the ending signal. Both are
+// lock-free atomics: a handler may set a bit while the program takes another, and
+// neither may be lost.
 
 namespace {
 
+std::atomic<unsigned> events{0};
+std::atomic<int> endingSignalNumber{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
+sigset_t noted;
 bool suspendAllowed = false;
 
-void noteSignal(int signalNumber) { pendingSignal = signalNumber; }
-void noteInterrupt(int) { pendingInterrupt = 1; }
-void noteResize(int) { pendingResize = 1; }
-void noteSuspend(int) { pendingSuspend = 1; }
-void noteContinue(int) { pendingContinue = 1; }
+void noteEnding(int signalNumber) {
+    endingSignalNumber.store(signalNumber);
+    events.fetch_or(signalEnd);
+}
+void noteInterrupt(int) { events.fetch_or(signalInterrupt); }
+void noteSuspend(int) { events.fetch_or(signalSuspend); }
+void noteContinue(int) { events.fetch_or(signalContinue); }
+void noteResize(int) { events.fetch_or(signalResize); }
 
 // Sets the handler; gives the action it replaces.
 struct sigaction setAction(int signalNumber, void (*handler)(int)) {
@@ -45,36 +52,61 @@ struct sigaction setAction(int signalNumber, void (*handler)(int)) {
 // call where the signal was not ignored, as at almost every start.
 bool catchUnlessIgnored(int signalNumber, void (*handler)(int)) {
     struct sigaction previous = setAction(signalNumber, handler);
-    if (previous.sa_handler != SIG_IGN) return true;
-    sigaction(signalNumber, &previous, nullptr);
-    return false;
+    if (previous.sa_handler == SIG_IGN) {
+        sigaction(signalNumber, &previous, nullptr);
+        return false;
+    }
+    sigaddset(&noted, signalNumber);
+    return true;
+}
+
+void catchAlways(int signalNumber, void (*handler)(int)) {
+    setAction(signalNumber, handler);
+    sigaddset(&noted, signalNumber);
 }
 
 }  // namespace
 
+unsigned pendingSignalEvents(unsigned wanted) { return events.load() & wanted; }
+
+unsigned takeSignalEvents(unsigned wanted) { return events.fetch_and(~wanted) & wanted; }
+
+int endingSignal() { return endingSignalNumber.load(); }
+
+void noteHangUp() {
+    // A hang-up signal that comes meanwhile names the same.
+    int none = 0;
+    endingSignalNumber.compare_exchange_strong(none, SIGHUP);
+    events.fetch_or(signalEnd);
+}
+
 void installSignalHandlers() {
+    sigemptyset(&noted);
     // A refused write to standard output is reported like any device failure,
     // and a file-size limit as a full disk, instead of ending without a word.
     setAction(SIGPIPE, SIG_IGN);
     setAction(SIGXFSZ, SIG_IGN);
-    setAction(SIGTERM, noteSignal);
-    // A run started with hang-ups or interrupts ignored keeps them ignored.
-    for (int signalNumber : {SIGHUP, SIGQUIT}) catchUnlessIgnored(signalNumber, noteSignal);
+    // A run started with hang-ups, interrupts or even SIGTERM ignored keeps them
+    // ignored.
+    for (int signalNumber : {SIGTERM, SIGHUP, SIGQUIT}) catchUnlessIgnored(signalNumber, noteEnding);
     catchUnlessIgnored(SIGINT, noteInterrupt);
     // Every other signal whose default would end the program on the spot (with
     // the cursor hidden and the file's last block lost) ends it as SIGTERM does.
     // The program's own faults (SIGSEGV, SIGBUS, ...) keep their default: there is
     // no going on after them.
     for (int signalNumber : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR, SIGSTKFLT, SIGXCPU})
-        catchUnlessIgnored(signalNumber, noteSignal);
+        catchUnlessIgnored(signalNumber, noteEnding);
     for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
-        catchUnlessIgnored(signalNumber, noteSignal);
-    setAction(SIGWINCH, noteResize);
-    setAction(SIGCONT, noteContinue);
+        catchUnlessIgnored(signalNumber, noteEnding);
+    // The terminal's own signals are followed whatever the start left them as.
+    catchAlways(SIGWINCH, noteResize);
+    catchAlways(SIGCONT, noteContinue);
     // A run started without job control (SIGTSTP ignored) cannot be suspended;
     // Ctrl-Z stays an unusable key there.
     suspendAllowed = catchUnlessIgnored(SIGTSTP, noteSuspend);
 }
+
+const sigset_t& notedSignals() { return noted; }
 
 bool suspendIsAllowed() { return suspendAllowed; }
 
@@ -85,4 +117,16 @@ void stopProcess() {
     setAction(SIGTSTP, SIG_DFL);
     (void)raise(SIGTSTP);  // a refusal leaves the run going, as if continued at once
     setAction(SIGTSTP, noteSuspend);
+}
+
+void endProcessBySignal(int signalNumber) {
+    setAction(signalNumber, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signalNumber);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    (void)raise(signalNumber);
+    // Not reached where the signal ends the process; a system that refuses it
+    // still gets the status the shell would have shown.
+    std::_Exit(exitSignalBase + signalNumber);
 }

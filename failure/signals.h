@@ -2,25 +2,39 @@
 
 #include <csignal>
 
-// The signals of the run. The handlers only note what came; the program acts on
-// the notes where it waits or writes (failure/endings.h, checkPendingSignal).
+// The signals of the run. The handlers only note what came, in one record; the
+// program answers the record where it waits or writes (failure/endings.h,
+// answerSignals), and only there.
 
-// The signal that asked the program to end (SIGTERM, SIGHUP, SIGQUIT), or 0.
-extern volatile sig_atomic_t pendingSignal;
+// What the signals asked for, one bit each.
+enum SignalEvent : unsigned {
+    signalEnd = 1u << 0,        // end the run (SIGTERM, SIGHUP, SIGQUIT, ...): endingSignal tells which
+    signalInterrupt = 1u << 1,  // the interrupt key as a signal (SIGINT): read like Ctrl-C typed
+    signalSuspend = 1u << 2,    // the user asked to suspend the run (SIGTSTP)
+    signalContinue = 1u << 3,   // the run was continued after a stop (SIGCONT)
+    signalResize = 1u << 4,     // the window changed its size (SIGWINCH)
+};
+// Every event but the interrupt key, which only a key wait reads: the events that
+// cut a write or a pause short.
+inline constexpr unsigned signalsAnsweredAnywhere = signalEnd | signalSuspend | signalContinue | signalResize;
+inline constexpr unsigned anySignalEvent = signalsAnsweredAnywhere | signalInterrupt;
 
-// Set when the interrupt key came as a signal (SIGINT: a terminal whose keyboard
-// is not in raw mode, or kill). Like Ctrl-C typed on the keyboard it counts only
-// where a key is read: the next key wait takes it as Ctrl-C, and nothing else
-// looks at it, so the listing and the file are finished undisturbed.
-extern volatile sig_atomic_t pendingInterrupt;
+// The events of `events` that are noted and not yet taken.
+unsigned pendingSignalEvents(unsigned events);
+// Takes the events of `events` off the record; gives those that were noted.
+unsigned takeSignalEvents(unsigned events);
+// The signal that asked the run to end, or 0.
+int endingSignal();
+// The terminal of the keyboard hung up: noted as the hang-up signal it is, which
+// may come a moment later or, where hang-ups are ignored, never.
+void noteHangUp();
 
-// The terminal's own signals, acted on where the program waits or writes
-// (console/console_output.h, answerTerminalSignals): the window changed its size
-// (SIGWINCH), the user asked to suspend the run (SIGTSTP), the run was continued
-// after a stop (SIGCONT).
-extern volatile sig_atomic_t pendingResize;
-extern volatile sig_atomic_t pendingSuspend;
-extern volatile sig_atomic_t pendingContinue;
+// Installs the handlers for the run: SIGPIPE and SIGXFSZ ignored, the ending
+// signals, the interrupt and the terminal's signals noted.
+void installSignalHandlers();
+// The signals the handlers note, for the waits that let them in only while they
+// wait (failure/wait_host.h).
+const sigset_t& notedSignals();
 
 // Whether the run may be suspended: the shell that started it has job control
 // (SIGTSTP was not ignored at start).
@@ -29,6 +43,6 @@ bool suspendIsAllowed();
 // has been continued; the handler is put back then.
 void stopProcess();
 
-// Installs the handlers for the run: SIGPIPE and SIGXFSZ ignored, the ending
-// signals and the interrupt noted.
-void installSignalHandlers();
+// Ends the process by `signalNumber` with its default action, so that the parent
+// sees a child the signal ended (failure/exit_status.h decides which signal).
+[[noreturn]] void endProcessBySignal(int signalNumber);

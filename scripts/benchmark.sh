@@ -52,15 +52,19 @@ time_pairs() {
 }
 
 # Write calls in an strace log (strace -f -e trace=openat,write): on the file
-# OSTERN.ADB, on standard output, and the bytes written to standard output.
+# OSTERN.ADB, on standard output, and the bytes written to standard output. A
+# terminal or a pipe on standard output is written through an open file of its
+# own (opened as /proc/self/fd/1), which counts as standard output too.
 count_writes() {
     awk '
+        BEGIN { output = 1 }
         { sub(/^[0-9]+ +/, "") }
         /openat\(.*"OSTERN\.ADB"/ && $NF ~ /^[0-9]+$/ { file = $NF }
+        /openat\(.*"\/proc\/self\/fd\/1"/ && $NF ~ /^[0-9]+$/ { output = $NF }
         /^write\(/ {
             fd = substr($0, 7); sub(/,.*/, "", fd)
             if (fd == file) fileWrites++
-            if (fd == 1) { outputWrites++; if ($NF ~ /^[0-9]+$/) outputBytes += $NF }
+            if (fd == output) { outputWrites++; if ($NF ~ /^[0-9]+$/) outputBytes += $NF }
         }
         END { printf "%d %d %d\n", fileWrites, outputWrites, outputBytes }' "$1"
 }

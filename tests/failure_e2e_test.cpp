@@ -140,8 +140,8 @@ bool waitUntilProgramWaits(pid_t pid) {
     while (std::chrono::steady_clock::now() < deadline) {
         auto exe = std::filesystem::read_symlink(proc + "/exe", ignored);
         std::string call = readFile(proc + "/syscall");
-        // read (0) or poll (7) is where the entry waits for its bytes.
-        if (exe == binary && (call.rfind("0 ", 0) == 0 || call.rfind("7 ", 0) == 0)) return true;
+        // read (0) or ppoll (271) is where the entry waits for its bytes.
+        if (exe == binary && (call.rfind("0 ", 0) == 0 || call.rfind("271 ", 0) == 0)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
@@ -695,15 +695,17 @@ TEST(FailureEndToEnd, CtrlCAtTheTerminalShowingTheOutputOfARedirectedRunEnds130)
     EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
 }
 
-TEST(FailureEndToEnd, EndingSignalsOnRedirectedRunsGive128PlusTheirNumber) {
-    for (int signalNumber : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
+// The run cleans up, then ends by the signal itself, so that a shell or a script
+// loop sees the signal; SIGQUIT, whose default would write a core, exits instead.
+TEST(FailureEndToEnd, EndingSignalsOnRedirectedRunsEndByTheSignalAfterCleaningUp) {
+    for (int signalNumber : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGUSR1}) {
         SCOPED_TRACE(signalNumber);
         TempDir dir;
         PausedRun run(dir.path, "");
         ASSERT_TRUE(run.waitUntilWaitingForInput());
         kill(run.pid(), signalNumber);
         EXPECT_EQ(run.waitForExit(), 128 + signalNumber);
-        EXPECT_EQ(run.killedBy(), 0) << "ended by the signal instead of ending itself";
+        EXPECT_EQ(run.killedBy(), signalNumber == SIGQUIT ? 0 : signalNumber);
         EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
     }
 }
@@ -721,11 +723,26 @@ int fileAsBlockingPipe(const TempDir& dir, const std::string& name = "OSTERN.ADB
     return reader;
 }
 
-// Waits until the program sits in a write system call.
+// The descriptor a process waits for in ppoll (271), read from its memory; -1
+// when it is not in ppoll.
+int polledDescriptor(pid_t pid) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    unsigned long long pollfds = 0;
+    if (std::sscanf(readFile(proc + "/syscall").c_str(), "271 %llx", &pollfds) != 1) return -1;
+    const int memory = open((proc + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+    int descriptor = -1;
+    if (memory >= 0 && pread(memory, &descriptor, sizeof descriptor, static_cast<off_t>(pollfds)) != sizeof descriptor)
+        descriptor = -1;
+    if (memory >= 0) close(memory);
+    return descriptor;
+}
+
+// Waits until the program sits in a write: in write (1) itself, or in ppoll
+// waiting for a reader to take more (not for input, fd 0).
 bool waitUntilWriting(pid_t pid) {
     const std::string proc = "/proc/" + std::to_string(pid) + "/syscall";
     for (int i = 0; i < 500; ++i) {
-        if (readFile(proc).rfind("1 ", 0) == 0) return true;
+        if (readFile(proc).rfind("1 ", 0) == 0 || polledDescriptor(pid) > 0) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
@@ -790,12 +807,13 @@ TEST_F(BlockedFileWrite, SigtermDuringABlockedFileWriteClosesTheFileAndEnds143) 
     PausedRun& run = *held;
     kill(run.pid(), SIGTERM);
     EXPECT_EQ(run.waitForExit(), 143);
-    EXPECT_EQ(run.killedBy(), 0);
+    EXPECT_EQ(run.killedBy(), SIGTERM);
     bool writerGone = false;
     const std::string received = drain(reader, &writerGone);
     EXPECT_TRUE(writerGone) << "the pipe still has a writer";
     closeReader();
-    EXPECT_GE(received.size(), 4096u);
+    // The pipe's one page polls full once a block is in it: at least that block.
+    EXPECT_GE(received.size(), 512u);
     expectLeadingPart(received);
     EXPECT_NE(run.output().find(banner), std::string::npos);
 }
@@ -819,7 +837,7 @@ TEST_F(BlockedFileWrite, SigtermDuringABlockedFileWriteKeepsTheInterruptedBlock)
     // The pipe is read only once the signal has been taken: the ending then waits
     // for the reader (in poll) to store the block, or, had it dropped it, ends.
     const std::string syscall = "/proc/" + std::to_string(run.pid()) + "/syscall";
-    for (int i = 0; i < 400 && readFile(syscall).rfind("7 ", 0) != 0 && readFile(syscall) != ""; ++i)
+    for (int i = 0; i < 400 && readFile(syscall).rfind("271 ", 0) != 0 && readFile(syscall) != ""; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::string received;
     bool writerGone = false;
@@ -853,7 +871,7 @@ TEST(FailureEndToEnd, SigtermWhileTheScreensReaderHasStoppedEndsWithinSeconds) {
     kill(run.pid(), SIGTERM);
     EXPECT_EQ(run.waitForExit(), 143);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_EQ(run.killedBy(), 0);
+    EXPECT_EQ(run.killedBy(), SIGTERM);
     close(reader);
     EXPECT_EQ(readFile(dir.file("OSTERN.ADB")).size(), 60672u);
 }

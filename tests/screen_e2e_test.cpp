@@ -182,12 +182,12 @@ TEST_F(ScreenInTerminal, TheWidestRangeTakesAFewWrites) {
     std::string trace = dir.file("trace");
     // LeakSanitizer cannot work under ptrace; a sanitizer build runs without it here.
     run("1900", "2099", 80, 25,
-        "ASAN_OPTIONS=detect_leaks=0 strace -f -e trace=write -o " + shellQuote(trace) + " " +
+        "ASAN_OPTIONS=detect_leaks=0 strace -f -y -e trace=write -o " + shellQuote(trace) + " " +
             shellQuote(zeblorinBinary));
     std::istringstream lines(readFile(trace));
     int writes = 0;
     for (std::string line; std::getline(lines, line);)
-        if (line.find("write(1,") != std::string::npos) ++writes;
+        if (line.find("write(") != std::string::npos && line.find("</dev/pts/") != std::string::npos) ++writes;
     EXPECT_GT(writes, 0);
     EXPECT_LE(writes, 36) << "writes to the terminal for 1,400 listed lines";
 }

@@ -345,8 +345,10 @@ TEST(TerminalEndings, SigtermDuringAnEntryLeavesThePromptOnAFreshRow) {
     terminal.type("19");
     ASSERT_TRUE(terminal.waitForText(startPrompt + "19"));
     kill(terminal.programPid(), SIGTERM);
-    ASSERT_TRUE(waitForRow(terminal, 6, "$"));
+    // The run ends by the signal itself, so the shell says so on a row of its own.
+    ASSERT_TRUE(waitForRow(terminal, 7, "$"));
     EXPECT_EQ(terminal.rows()[4], startPrompt + "19");
+    EXPECT_EQ(terminal.rows()[5], "Terminated");
     terminal.type("echo status=$?");
     terminal.press("Enter");
     EXPECT_TRUE(terminal.waitForText("status=143"));
