@@ -1,11 +1,15 @@
 #!/bin/sh
-# Builds and runs every test twice: on the optimised build, and on a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer; builds the program as someone
-# without the presets would (plain Release with g++ and with clang++, and with
-# Debian's packaging flags); checks formatting and clang-tidy; and gives each
-# fuzzer a short run where clang is installed.
+# Checks the includes against the folders' direction; builds and runs every
+# test twice: on the optimised build, and on a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer; builds the program as someone without the presets
+# would (plain Release with g++ and with clang++, and with Debian's packaging
+# flags); checks formatting and clang-tidy; and gives each fuzzer a short run
+# where clang is installed.
 set -eu
 cd "$(dirname "$0")/.."
+
+# The folders' direction and the host files: cheap, so before the builds.
+scripts/check-layers.sh
 
 # A build without the presets: warnings are shown but are no errors there, so a
 # compiler that warns differently must not stop it. The program must then run:

@@ -20,47 +20,23 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e_support.h"
+#include "tests/failure_support.h"
 
 namespace {
 
-const std::string widestRange = "1900\n2099\n";
 const std::string lateRange = "2000\n2099\n";
-const std::string program = shellQuote(zeblorinBinary);
 // The leak check of a sanitizer build cannot work under strace.
 const std::string underStrace = "ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null ";
-const std::string permissionDenied = "Zugriff nicht gestattet";
 const std::string deviceUnavailable =
     "Ger\xC3\xA4t nicht verf\xC3\xBC"
     "gbar";
-const std::string diskFull = "Diskette/Festplatte voll";
-const std::string inputPastEnd = "Eingabe nach Dateiende";
-const std::string banner = "Ich erstelle OSTERN.ADB...";
 // Not a file of this program: what a refused run must leave exactly as it was.
 const std::string oldContent = std::string(70000, 'o') + "old end";
-
-bool commandWorks(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-
-#define REQUIRE_TOOL(name) \
-    if (!commandWorks("command -v " name)) GTEST_SKIP() << "needs " name " on the machine"
 
 std::string reportSite(const std::string& output, const std::string& text) {
     std::smatch match;
     std::regex line(text + " in Modul ZEBLORIN an Adresse ([0-9A-F]{4}):([0-9A-F]{4})\n");
     return std::regex_search(output, match, line) ? std::string(match[2]) : std::string();
-}
-
-// The file a normal run of `range` makes.
-std::string completeFileOf(const std::string& range) {
-    TempDir dir;
-    RunResult run = runProgram(dir.path, range);
-    EXPECT_EQ(run.exitCode, 0);
-    return readFile(dir.file("OSTERN.ADB"));
-}
-
-const std::string& completeWidestFile() {
-    static const std::string bytes = completeFileOf(widestRange);
-    return bytes;
 }
 
 // A refused run: status 1, the report, no banner, the old file byte for byte.
@@ -228,7 +204,6 @@ TEST(FileSafetyEndToEnd, ARefusedFirstStoreLeavesTheOldFileByteForByte) {
          "signal=none -P OSTERN.ADB",
          nullptr},
     };
-    const std::string deviceIo = "Ger\xC3\xA4te-E/A-Fehler";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.launcher);
         TempDir dir;

@@ -1,0 +1,139 @@
+// The endings of the real program when its screen or keyboard fails it: a
+// refused screen write, the end of redirected input, output or input redirected
+// away from the terminal, a standard output that refuses writes, and a terminal
+// that refused a write still given back as it was found.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/failure_support.h"
+
+// A refused write to the screen is reported at the call of the console operation
+// under way: each of the dialog's two questions, and the ending's own last output,
+// have their own offset, the same in every run. (Where in the listing a write
+// fails depends on the clock, so the listing has no fixed place to fail.)
+TEST(TerminalFaultEndToEnd, ARefusedScreenWriteIsReportedAtTheConsoleCall) {
+    const std::string deviceFault = "Ger\xC3\xA4tefehler";
+    const char* markers[] = {"Startjahr", "Endjahr", "Mischen"};
+    std::vector<std::string> offsets;
+    for (int run = 0; run < 2; ++run) {
+        for (const char* marker : markers) {
+            SCOPED_TRACE(marker);
+            TempDir dir;
+            TempDir errors;
+            const RunResult result = runShell(dir.path,
+                                              "LD_PRELOAD=" + shellQuote(ZEBLORIN_WRITE_SHIM) +
+                                                  " ZEBLORIN_SHIM_FAIL_CONTAINING=" + shellQuote(marker) +
+                                                  " ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 " + program +
+                                                  " 2>" + shellQuote(errors.file("err")),
+                                              widestRange);
+            EXPECT_EQ(result.exitCode, 1);
+            const std::string offset = offsetOf(readFile(errors.file("err")), deviceFault);
+            ASSERT_FALSE(offset.empty());
+            offsets.push_back(offset);
+        }
+    }
+    EXPECT_NE(offsets[0], offsets[1]);
+    EXPECT_NE(offsets[1], offsets[2]);
+    EXPECT_NE(offsets[0], offsets[2]);
+    EXPECT_EQ(std::vector(offsets.begin(), offsets.begin() + 3), std::vector(offsets.begin() + 3, offsets.end()));
+}
+
+// --- Redirections ---
+
+TEST(TerminalFaultEndToEnd, TheEndOfInputDuringAnEntryIsError62) {
+    struct Case {
+        std::string input;
+        int reportLine;  // the line of the report in the transcript
+    };
+    const Case cases[] = {
+        {"", 5}, {"2024\n", 6}, {"2024\n2024", -1},  // a last line without LF is still an entry
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.input));
+        TempDir dir;
+        RunResult run = runProgram(dir.path, c.input);
+        if (c.reportLine < 0) {
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_TRUE(fileExists(dir.file("OSTERN.ADB")));
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 1);
+        std::vector<std::string> lines = linesOf(run.output);
+        ASSERT_GT(lines.size(), static_cast<size_t>(c.reportLine)) << run.output;
+        EXPECT_EQ(lines[static_cast<size_t>(c.reportLine)].rfind(inputPastEnd + " in Modul ZEBLORIN", 0), 0u)
+            << run.output;
+        EXPECT_TRUE(findReport(run.output, inputPastEnd)) << run.output;
+        EXPECT_TRUE(run.output.ends_with("\n")) << run.output;
+        EXPECT_EQ(run.output.find(keyPrompt), std::string::npos);
+        EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
+    }
+}
+
+TEST(TerminalFaultEndToEnd, OutputRedirectedFromATerminalGetsTheReportAndNoWait) {
+    REQUIRE_TOOL("tmux");
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("OSTERN.ADB"));
+    TmuxSession terminal(dir.path, program + " > transcript");
+    // The dialog goes to the file too; the keyboard is still the terminal's.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    terminal.type("2024");
+    terminal.press("Enter");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    terminal.type("2024");
+    terminal.press("Enter");
+    EXPECT_EQ(terminal.waitForExit(std::chrono::seconds(5)), 1);
+    std::string transcript = readFile(dir.file("transcript"));
+    expectTranscriptEndsWithReport(transcript, pathFileAccess);
+    EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
+}
+
+TEST(TerminalFaultEndToEnd, InputRedirectedToATerminalShowsTheReportWithoutPrompt) {
+    REQUIRE_TOOL("tmux");
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("OSTERN.ADB"));
+    writeFile(dir.file("years"), "2024\n2024\n");
+    TmuxSession terminal(dir.path, program + " < years");
+    EXPECT_EQ(terminal.waitForExit(std::chrono::seconds(5)), 1);
+    std::vector<std::string> rows = terminal.rows();
+    EXPECT_GE(rowContaining(rows, pathFileAccess + " in Modul ZEBLORIN an Adresse "), 0);
+    EXPECT_EQ(rowContaining(rows, keyPrompt), -1);
+    EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
+}
+
+TEST(TerminalFaultEndToEnd, StandardOutputThatRefusesWritesReportsOnStandardError) {
+    TempDir dir;
+    RunResult run = runShell(dir.path, program + " > /dev/full 2> errors", widestRange);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(findReport(readFile(dir.file("errors")), "Ger\xC3\xA4tefehler"));
+}
+
+// --- A terminal that refused a write ---
+
+// A terminal that refused one write (EIO) during the listing: the report goes to
+// standard error, and the terminal still gets its restore once more at the end,
+// cursor shown and the full scroll region, though the renderer no longer knows
+// what it shows. The file keeps a leading part.
+TEST(TerminalFaultEndToEnd, ATerminalThatRefusedAWriteIsStillRestored) {
+    REQUIRE_TOOL("tmux");
+    TempDir dir;
+    // The file is slowed so that the listing reaches the terminal in several writes;
+    // the one that holds the year 2050 fails. A sanitizer build accepts the preload.
+    const std::string faults = "LD_PRELOAD=" + shellQuote(ZEBLORIN_WRITE_SHIM) +
+                               " ZEBLORIN_SHIM_SLOW_FILES_MS=15 ZEBLORIN_SHIM_FAIL_CONTAINING=' 2050 '"
+                               " ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
+    TmuxSession terminal(dir.path, faults + program);
+    ASSERT_TRUE(typeYears(terminal, "1900", "2099"));
+    EXPECT_EQ(terminal.waitForExit(), 1);
+    EXPECT_TRUE(terminal.waitForText("Ger\xC3\xA4tefehler"));
+    EXPECT_EQ(terminal.display("#{cursor_flag} #{scroll_region_upper} #{scroll_region_lower}"), "1 0 24");
+    EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
+    const std::string file = readFile(dir.file("OSTERN.ADB"));
+    EXPECT_LT(file.size(), 60672u);
+    expectLeadingPart(file);
+}
