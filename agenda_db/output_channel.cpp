@@ -95,7 +95,8 @@ int storePending() {
         takeStored(written);
         if (written > 0 && outputFile.replacing == Replacing::notBegun) {
             outputFile.firstStored = written;
-            outputFile.replacing = outputFile.oldStart.size > static_cast<off_t>(written) ? Replacing::cutPending : Replacing::done;
+            outputFile.replacing =
+                outputFile.oldStart.size > static_cast<off_t>(written) ? Replacing::cutPending : Replacing::done;
         }
         if (hostError == EINTR) return EINTR;
         if (hostError == 0) continue;  // the cut, if one is due, then done

@@ -35,6 +35,7 @@ constexpr uint8_t ctrlZ = 26;
 
 KeyDecoder decoder;
 std::deque<Key> keysAhead;  // decoded from the terminal (or the current line), not used yet
+bool interruptCameAsSignal = false;
 
 // A byte of the keyboard host as an entry takes it, or keyboardSignalled for "read
 // again": the interrupt key as a signal reads like Ctrl-C typed; a hang-up of the
@@ -46,7 +47,10 @@ int entryByteOrEnd(int byte) {
         return keyboardEnded;  // a pipe or a file that ended
     }
     if (byte != keyboardSignalled) return byte;
-    if (takeSignalEvents(signalInterrupt) != 0) return ctrlC;
+    if (takeSignalEvents(signalInterrupt) != 0) {
+        interruptCameAsSignal = true;
+        return ctrlC;
+    }
     answerSignalsOrEnd();
     return keyboardSignalled;
 }
@@ -230,6 +234,8 @@ NumberResult readNumber(std::string_view prompt, NumberTarget target) {
     const OperationCall call(__builtin_return_address(0));
     return readNumber(prompt, NumberTarget::integer).integer;
 }
+
+bool interruptTypedAtTerminal() { return rawKeyboardIsOn() && !interruptCameAsSignal; }
 
 void discardPendingKeys() {
     keysAhead.clear();

@@ -14,6 +14,10 @@ int16_t readInteger(std::string_view prompt);
 
 // For the endings.
 
+// Whether the Ctrl-C that ended the last entry was typed on the terminal keyboard
+// in raw mode (not the interrupt key as a signal, nor a byte 3 of redirected input).
+bool interruptTypedAtTerminal();
+
 // Discards every key already typed (a terminal keyboard only).
 void discardPendingKeys();
 // Waits for one key, not echoed; any key will do, Ctrl-C too. An ending signal

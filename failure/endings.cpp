@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "agenda_db/output_channel.h"
@@ -90,7 +91,7 @@ enum class KeyPrompt { skipped, shown };
 
 [[noreturn]] void endProcess() {
     const ProcessEnd end = processEndOf(facts);
-    if (end.bySignal != 0) endProcessBySignal(end.bySignal);
+    if (end.bySignal != 0) endProcessBySignal(end.bySignal, end.toWholeJob);
     std::exit(end.exitStatus);
 }
 
@@ -128,12 +129,15 @@ enum class KeyPrompt { skipped, shown };
     facts.endingFailed = true;
     if (stage == Stage::endingFailed) {
         const ProcessEnd end = processEndOf(facts);
-        if (end.bySignal != 0) endProcessBySignal(end.bySignal);
+        if (end.bySignal != 0) endProcessBySignal(end.bySignal, end.toWholeJob);
         std::_Exit(end.exitStatus);
     }
     stage = Stage::endingFailed;
     limitWriteWaits(endingWriteWait);
-    reportOnStandardError(reportShown ? newReport : reportInProgress);
+    // After a hang-up the terminal is gone: that it refuses the restore is no news.
+    // A report that was on its way to it still goes to standard error.
+    const bool terminalHungUp = facts.kind == EndingKind::signal && facts.signalNumber == SIGHUP;
+    if (!(terminalHungUp && reportShown)) reportOnStandardError(reportShown ? newReport : reportInProgress);
     endRun(KeyPrompt::skipped);
 }
 
@@ -171,6 +175,7 @@ void raiseRunTimeErrorAt(uint8_t errorNumber, const void* returnAddress) {
 void interruptProgram() {
     if (stage != Stage::running) endAfterFailedEnding(reportInProgress);
     beginEnding(EndingKind::interruption);
+    facts.interruptTyped = interruptTypedAtTerminal();
     discardPendingKeys();
     ReportText text;
     text.append(interruptionText);

@@ -23,8 +23,10 @@ ProcessEnd processEndOf(const EndingFacts& facts) {
     const int signalNumber = endingSignalOf(facts);
     if (signalNumber != 0) {
         const int status = exitSignalBase + signalNumber;
-        return {status, defaultWritesCore(signalNumber) ? 0 : signalNumber};
+        const bool typedInterrupt =
+            facts.kind == EndingKind::interruption && facts.lateSignal == 0 && facts.interruptTyped;
+        return {status, defaultWritesCore(signalNumber) ? 0 : signalNumber, typedInterrupt};
     }
     const bool failed = facts.kind == EndingKind::failure || facts.endingFailed;
-    return {failed ? exitFailure : exitNormalEnd, 0};
+    return {failed ? exitFailure : exitNormalEnd, 0, false};
 }

@@ -20,9 +20,10 @@ enum class EndingKind {
 // What an ending learned on its way.
 struct EndingFacts {
     EndingKind kind = EndingKind::normalEnd;
-    int signalNumber = 0;       // the signal that began an ending of kind signal
-    int lateSignal = 0;         // an ending signal that came while the ending ran
-    bool endingFailed = false;  // a failure struck the ending (a refused close included)
+    int signalNumber = 0;         // the signal that began an ending of kind signal
+    int lateSignal = 0;           // an ending signal that came while the ending ran
+    bool endingFailed = false;    // a failure struck the ending (a refused close included)
+    bool interruptTyped = false;  // the interruption was Ctrl-C typed on the terminal in raw mode
 };
 
 // How the process ends: by a signal with its default action, so that the parent
@@ -30,11 +31,16 @@ struct EndingFacts {
 struct ProcessEnd {
     int exitStatus = 0;  // the status the parent sees: 128 + the signal when ended by one
     int bySignal = 0;    // the signal to end by, or 0 to exit with exitStatus
+    // The signal goes to the whole foreground job, as the terminal itself sends
+    // SIGINT for Ctrl-C when it is not in raw mode: a script that runs the program
+    // stops with it.
+    bool toWholeJob = false;
 };
 
 // The one rule for the end of the process:
 // - an ending begun by a signal ends by that signal;
-// - an interruption ends by SIGINT, a failure with status 1, unless an ending
+// - an interruption ends by SIGINT (sent to the whole job where Ctrl-C was typed
+//   on the terminal), a failure with status 1, unless an ending
 //   signal came meanwhile (it cut the key prompt short): then by that signal;
 // - a normal end gives 0; if its ending failed (a refused close), 1, or the end
 //   by a signal that came meanwhile (it bounded the waits the ending could not finish);

@@ -25,6 +25,7 @@ std::atomic<int> endingSignalNumber{0};
 static_assert(std::atomic<unsigned>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
 sigset_t noted;
+sigset_t ignoredAtStart;
 bool suspendAllowed = false;
 
 void noteEnding(int signalNumber) {
@@ -54,6 +55,7 @@ bool catchUnlessIgnored(int signalNumber, void (*handler)(int)) {
     struct sigaction previous = setAction(signalNumber, handler);
     if (previous.sa_handler == SIG_IGN) {
         sigaction(signalNumber, &previous, nullptr);
+        sigaddset(&ignoredAtStart, signalNumber);
         return false;
     }
     sigaddset(&noted, signalNumber);
@@ -82,6 +84,7 @@ void noteHangUp() {
 
 void installSignalHandlers() {
     sigemptyset(&noted);
+    sigemptyset(&ignoredAtStart);
     // A refused write to standard output is reported like any device failure,
     // and a file-size limit as a full disk, instead of ending without a word.
     setAction(SIGPIPE, SIG_IGN);
@@ -119,13 +122,19 @@ void stopProcess() {
     setAction(SIGTSTP, noteSuspend);
 }
 
-void endProcessBySignal(int signalNumber) {
+void endProcessBySignal(int signalNumber, bool wholeJob) {
+    // Whoever started the run with the signal ignored did not want it to end the
+    // process (a typed Ctrl-C or a hang-up ended the run instead): the status only.
+    if (sigismember(&ignoredAtStart, signalNumber) == 1) std::exit(exitSignalBase + signalNumber);
     setAction(signalNumber, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, signalNumber);
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    (void)raise(signalNumber);
+    if (wholeJob && tcgetpgrp(STDIN_FILENO) == getpgrp())
+        (void)kill(0, signalNumber);
+    else
+        (void)raise(signalNumber);
     // Not reached where the signal ends the process; a system that refuses it
     // still gets the status the shell would have shown.
     std::_Exit(exitSignalBase + signalNumber);

@@ -45,4 +45,6 @@ void stopProcess();
 
 // Ends the process by `signalNumber` with its default action, so that the parent
 // sees a child the signal ended (failure/exit_status.h decides which signal).
-[[noreturn]] void endProcessBySignal(int signalNumber);
+// With `wholeJob`, and where the run is the terminal's foreground job, the signal
+// goes to every process of the job, as the terminal's own interrupt key does.
+[[noreturn]] void endProcessBySignal(int signalNumber, bool wholeJob);

@@ -109,10 +109,13 @@ TmuxSession::TmuxSession(const std::string& dir, const std::string& command, int
     stateDir_ = pattern;
     // The wrapper records the terminal's settings before and after the command and
     // the command's exit status, so a test can see what the run left behind.
-    std::string script = "cd " + shellQuote(dir) + "; stty -g > " + shellQuote(stateDir_ + "/before") + "; " + command +
-                         "; echo $? > " + shellQuote(stateDir_ + "/status.tmp") + "; stty -g > " +
+    // It outlives the command's own endings: an interrupt key sent to the whole job
+    // and a hang-up are the command's to answer. Its last sleep is the pane's
+    // process itself, so that the end of the server ends it.
+    std::string script = "trap : INT HUP; cd " + shellQuote(dir) + "; stty -g > " + shellQuote(stateDir_ + "/before") +
+                         "; " + command + "; echo $? > " + shellQuote(stateDir_ + "/status.tmp") + "; stty -g > " +
                          shellQuote(stateDir_ + "/after") + "; mv " + shellQuote(stateDir_ + "/status.tmp") + " " +
-                         shellQuote(stateDir_ + "/status") + "; sleep 600";
+                         shellQuote(stateDir_ + "/status") + "; exec sleep 600";
     writeFile(stateDir_ + "/run.sh", script);
     // The status line is off from the start, so the pane has all the rows at once.
     writeFile(stateDir_ + "/tmux.conf", "set -g status off\nset -g escape-time 0\n");
@@ -201,6 +204,8 @@ std::string TmuxSession::settingsAfter() { return readFile(stateDir_ + "/after")
 void TmuxSession::resize(int columns, int rows) {
     tmux("resize-window -t 0 -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }
+
+void TmuxSession::closeWindow() { tmux("kill-pane -t 0"); }
 
 std::string TmuxSession::rowsWithAttributes() { return tmux("capture-pane -e -p -t 0"); }
 

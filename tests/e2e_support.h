@@ -66,6 +66,8 @@ public:
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // Gives the window a new size, as a user dragging its frame would.
     void resize(int columns, int rows);
+    // Closes the window, as a user closing the terminal would: its terminal hangs up.
+    void closeWindow();
     // The pane's rows with their colours and attributes as escape sequences.
     std::string rowsWithAttributes();
     // The process id of the newest child of the pane's shell (the program started

@@ -216,6 +216,80 @@ TEST(FileSafetyEndToEnd, ARefusedFirstStoreLeavesTheOldFileByteForByte) {
     }
 }
 
+// --- The cut of the old content, and the sync ---
+
+// The old file, longer than the new one, is cut after the first block. An
+// interrupted cut is done again (exit 0 only with exactly the new file); a
+// refused one leaves the old file byte for byte, never new bytes before an old
+// tail. A refused sync is the failure it is; a device that cannot be synced is no
+// reason to stop.
+TEST(FileSafetyEndToEnd, TheCutAndTheSyncNeverLeaveAWrongFileBehindASuccess) {
+    REQUIRE_TOOL("strace");
+    const std::string newFile = completeFileOf("2024\n2024\n");
+    struct Case {
+        const char* injection;
+        int exitCode;
+        const std::string* report;  // null: none
+        bool oldFileKept;           // else exactly the new file
+    };
+    const Case cases[] = {
+        {"ftruncate:error=EINTR:when=1", 0, nullptr, false},
+        {"ftruncate:error=EIO:when=1", 1, &deviceIo, true},
+        {"ftruncate:error=EPERM:when=1", 1, &pathFileAccess, true},
+        {"fsync:error=EINTR:when=1", 0, nullptr, false},
+        {"fsync:error=EIO:when=1", 1, &deviceIo, false},
+        {"fsync:error=ENOSPC:when=1", 1, &diskFull, false},
+        {"fsync:error=EINVAL:when=1", 0, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.injection);
+        TempDir dir;
+        writeFile(dir.file("OSTERN.ADB"), oldContent);
+        RunResult run =
+            runShell(dir.path, underStrace + "-e trace=ftruncate,fsync -e inject=" + c.injection + " " + program,
+                     "2024\n2024\n");
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        if (c.report) {
+            EXPECT_FALSE(reportSite(run.output, *c.report).empty()) << run.output;
+        } else {
+            EXPECT_EQ(run.output.find(" in Modul "), std::string::npos) << run.output;
+        }
+        EXPECT_EQ(readFile(dir.file("OSTERN.ADB")), c.oldFileKept ? oldContent : newFile);
+    }
+}
+
+// Each failing place keeps its own site, run after run: each writer of the file
+// (the appointment records, the date index record) and the sync.
+TEST(FileSafetyEndToEnd, EachWriterAndTheSyncHaveSitesOfTheirOwn) {
+    REQUIRE_TOOL("strace");
+    struct Case {
+        const char* launcher;
+        const std::string* report;
+    };
+    // dash counts ulimit -f in blocks of 512 bytes: the first 20 KiB hold
+    // appointment records only, and the date index record starts at byte 54,666.
+    const Case cases[] = {
+        {"ulimit -f 40;", &diskFull},
+        {"ulimit -f 110;", &diskFull},
+        {"strace -f -o /dev/null -e trace=fsync -e inject=fsync:error=EIO:when=1", &deviceIo},
+    };
+    std::vector<std::string> sites;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.launcher);
+        std::string first;
+        for (int run = 0; run < 2; ++run) {
+            TempDir dir;
+            const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 ") + c.launcher + " " + program;
+            const std::string site = reportSite(runShell(dir.path, command, widestRange).output, *c.report);
+            ASSERT_FALSE(site.empty());
+            if (run == 0) first = site;
+            EXPECT_EQ(site, first) << "the same place, another site";
+        }
+        for (const std::string& other : sites) EXPECT_NE(first, other);
+        sites.push_back(first);
+    }
+}
+
 // --- A pipe in the file's place ---
 
 TEST(FileSafetyEndToEnd, APipeWithoutAReaderGives68AtOnce) {

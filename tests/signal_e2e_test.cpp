@@ -146,6 +146,81 @@ TEST(SignalEndToEnd, EndingSignalsOnRedirectedRunsEndByTheSignalAfterCleaningUp)
 
 // --- A write held up ---
 
+// How the program ended, as its parent saw it ("exit N" or "signal N"), written
+// to `file` by a perl wrapper: a shell's $? cannot tell the two apart.
+std::string reportingHowItEnded(const std::string& file) {
+    return "perl -e 'system(@ARGV); open my $f, \">\", \"" + file +
+           "\"; print $f ($? & 127) ? \"signal \" . ($? & 127) : \"exit \" . ($? >> 8)' " + program;
+}
+
+std::string waitForFile(const std::string& path) {
+    for (int i = 0; i < 500 && !fileExists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return readFile(path);
+}
+
+// Closing the window during an entry is a hang-up, not the end of the input: no
+// report, no file, and the end by SIGHUP. The wrapper keeps the hang-up signal
+// from the program, so only the terminal's read tells it.
+TEST(SignalEndToEnd, ClosingTheWindowDuringAnEntryEndsAsAHangUp) {
+    REQUIRE_TOOL("tmux");
+    REQUIRE_TOOL("perl");
+    TempDir dir;
+    TmuxSession terminal(dir.path, reportingHowItEnded(dir.file("ended")) + " 2>" + shellQuote(dir.file("errors")));
+    ASSERT_TRUE(terminal.waitForText("Startjahr"));
+    terminal.type("19");
+    ASSERT_TRUE(terminal.waitForText("2099) 19"));
+    terminal.closeWindow();
+    EXPECT_EQ(waitForFile(dir.file("ended")), "signal 1");
+    EXPECT_EQ(readFile(dir.file("errors")), "");
+    EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
+}
+
+// Ctrl-C typed at an entry ends the whole job, as the terminal's own interrupt
+// key does: a script loop that runs the program stops there.
+TEST(SignalEndToEnd, CtrlCAtAnEntryStopsTheScriptThatRunsTheProgram) {
+    REQUIRE_TOOL("tmux");
+    REQUIRE_TOOL("bash");
+    TempDir dir;
+    TmuxSession terminal(dir.path,
+                         "bash -c " + shellQuote("for run in 1 2; do " + program +
+                                                 "; echo \"run $run: $?\" >> runs; done; echo after >> runs"));
+    ASSERT_TRUE(terminal.waitForText("Startjahr"));
+    terminal.type("19");
+    ASSERT_TRUE(terminal.waitForText("2099) 19"));
+    terminal.press("C-c");
+    ASSERT_TRUE(terminal.waitForText(keyPrompt));
+    terminal.waitUntilQuiet();  // keys typed before the prompt waits are discarded
+    terminal.press("x");
+    EXPECT_EQ(terminal.waitForExit(), 130);
+    EXPECT_EQ(readFile(dir.file("runs")), "");
+}
+
+// Waiting at a question, the program sleeps: no wake-ups while nothing happens,
+// and an ending signal is answered at once.
+TEST(SignalEndToEnd, AProgramWaitingAtAQuestionSleepsAndAnswersAtOnce) {
+    TempDir dir;
+    PausedRun run(dir.path, "");
+    ASSERT_TRUE(run.waitUntilWaitingForInput());
+    const std::string procStatus = "/proc/" + std::to_string(run.pid()) + "/status";
+    const auto switches = [&] {
+        const std::string text = readFile(procStatus);
+        const size_t at = text.find("voluntary_ctxt_switches:");
+        return at == std::string::npos ? -1L : std::atol(text.c_str() + at + 24);
+    };
+    const long before = switches();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_LE(switches() - before, 1) << "wake-ups while waiting for a key";
+    const auto start = std::chrono::steady_clock::now();
+    kill(run.pid(), SIGTERM);
+    int status = 0;
+    while (waitpid(run.pid(), &status, WNOHANG) == 0 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+}
+
 // A pipe in place of "OSTERN.ADB" (or of another file), read by nobody and with
 // the smallest room there is, holds the program in its write. Returns the reading
 // end, or -1.
