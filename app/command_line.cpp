@@ -24,9 +24,12 @@ constexpr std::string_view helpText =
     "  --help     diese Hilfe ausgeben und beenden\n"
     "  --version  Namen und Version ausgeben und beenden\n"
     "\n"
-    "Rückgabewert: 0 nach einem normalen Ende; 1 nach einer Fehlermeldung oder einer\n"
-    "fehlgeschlagenen Startprüfung; 2 bei einem nicht angenommenen Argument; 130 nach\n"
-    "Ctrl-C während einer Eingabe; 128 + Signalnummer nach einem beendenden Signal.\n"
+    "Rückgabewert: 0 nach einem normalen Ende, sobald die Datei auf dem Datenträger\n"
+    "steht; 1 nach einer Fehlermeldung oder einer fehlgeschlagenen Startprüfung; 2\n"
+    "bei einem nicht angenommenen Argument. Nach Ctrl-C während einer Eingabe und\n"
+    "nach einem beendenden Signal (SIGTERM, SIGHUP, ...) räumt das Programm auf und\n"
+    "endet dann durch dieses Signal (Ctrl-C: SIGINT), also mit 128 + Signalnummer\n"
+    "(130 nach Ctrl-C); nach SIGQUIT mit 131, aber ohne Speicherabzug.\n"
     "\n"
     "Ausführlich: man zeblorin\n";
 

@@ -57,7 +57,7 @@ int entryByteOrEnd(int byte) {
 
 // The next byte of an entry, as readKeyboardByte gives it, once entryByteOrEnd has
 // had its say.
-int nextEntryByte(int milliseconds) {
+int nextEntryByteOrEnd(int milliseconds) {
     for (;;) {
         const int byte = entryByteOrEnd(readKeyboardByte(milliseconds));
         if (byte != keyboardSignalled) return byte;
@@ -75,7 +75,7 @@ Key nextTypedKey() {
             flushConsole();
             shown = true;
         }
-        int byte = nextEntryByte(wait);
+        int byte = nextEntryByteOrEnd(wait);
         if (byte == keyboardEnded) raiseRunTimeErrorAt(errorInputPastEnd, operationCallSite());
         // The raw keyboard makes the suspend key a byte; under a shell with job
         // control it suspends the run as the terminal's own key would.
@@ -105,7 +105,7 @@ constexpr size_t longestLineSkipped = size_t{64} * 1024 * 1024;
 
 // Reads past the rest of an over-long line; the byte that ended it (LF or
 // Ctrl-C), or keyboardEnded.
-int skipRestOfLine() {
+int skipRestOfLineOrEnd() {
     for (;;) {
         const int byte = entryByteOrEnd(skipInputLine(longestLineSkipped));
         if (byte != keyboardSignalled) return byte;
@@ -120,7 +120,7 @@ std::string readInputLine() {
     std::string line;
     bool readAny = false;
     for (;;) {
-        const int byte = line.size() < longestLineKept ? nextEntryByte(-1) : skipRestOfLine();
+        const int byte = line.size() < longestLineKept ? nextEntryByteOrEnd(-1) : skipRestOfLineOrEnd();
         if (byte == keyboardEnded) break;
         readAny = true;
         if (byte == '\n') break;

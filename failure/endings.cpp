@@ -127,11 +127,7 @@ enum class KeyPrompt { skipped, shown };
 // interruption or a signal stays one), but a normal end that failed is a failure.
 [[noreturn]] void endAfterFailedEnding(const ReportText& newReport) {
     facts.endingFailed = true;
-    if (stage == Stage::endingFailed) {
-        const ProcessEnd end = processEndOf(facts);
-        if (end.bySignal != 0) endProcessBySignal(end.bySignal, end.toWholeJob);
-        std::_Exit(end.exitStatus);
-    }
+    if (stage == Stage::endingFailed) endProcess();
     stage = Stage::endingFailed;
     limitWriteWaits(endingWriteWait);
     // After a hang-up the terminal is gone: that it refuses the restore is no news.
