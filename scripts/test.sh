@@ -1,14 +1,17 @@
 #!/bin/sh
-# Checks the includes against the folders' direction; builds and runs every
-# test twice: on the optimised build, and on a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer; builds the program as someone without the presets
-# would (plain Release with g++ and with clang++, and with Debian's packaging
-# flags); checks formatting and clang-tidy; and gives each fuzzer a short run
-# where clang is installed.
+# Checks that CMake and debian/changelog name the same release and the includes
+# against the folders' direction; builds and runs every test twice: on the
+# optimised build, and on a build with AddressSanitizer and UndefinedBehavior-
+# Sanitizer; builds the program as someone without the presets would (plain
+# Release with g++ and with clang++, and with Debian's packaging flags); builds
+# the Debian package and checks it with lintian; checks formatting and
+# clang-tidy; and gives each fuzzer a short run where clang is installed.
 set -eu
 cd "$(dirname "$0")/.."
 
-# The folders' direction and the host files: cheap, so before the builds.
+# Cheap, so before the builds: one version, and the folders' direction and the
+# host files.
+scripts/check-version.sh
 scripts/check-layers.sh
 
 # A build without the presets: warnings are shown but are no errors there, so a
@@ -40,6 +43,13 @@ fi
 
 cmake --workflow --preset release
 cmake --workflow --preset sanitize
+# The tests have run by now; the package's build need not run them again.
+if command -v dpkg-buildpackage >/dev/null 2>&1 && command -v dh >/dev/null 2>&1 &&
+    command -v lintian >/dev/null 2>&1 && command -v git >/dev/null 2>&1; then
+    DEB_BUILD_OPTIONS=nocheck scripts/package.sh
+else
+    echo "dpkg-buildpackage, debhelper, lintian or git missing: package build skipped"
+fi
 if command -v clang-format >/dev/null 2>&1 && command -v clang-tidy >/dev/null 2>&1; then
     scripts/lint.sh build/release
 else
