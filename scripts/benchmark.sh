@@ -3,7 +3,10 @@
 # the same work, and prints the results as ratios:
 #
 #   - the widest range, 1900-2099, with input and output redirected to files,
-#     against `cp` of the finished 60,672-byte file it wrote;
+#     against `cp` of the finished 60,672-byte file it wrote followed by `sync`
+#     of that file (the program syncs its file before it ends, and so pays for
+#     the same), and against the plain `cp`; the fsync call itself, timed in the
+#     program with strace -T;
 #   - the narrowest range, one year, redirected, against /bin/true;
 #   - the peak memory of the widest range against that of `cp`;
 #   - on an 80 x 25 terminal (a tmux pane): the wall time against `cat` of the
@@ -12,13 +15,14 @@
 #     against a redirected run (callgrind, where valgrind is installed);
 #   - the write calls on the file and on the output.
 #
-# Times are taken in interleaved pairs (program, reference, program, ...), each
-# run in a fresh empty folder, and given as median with minimum and maximum;
-# the ratio is that of the medians, with the quartiles of the pairs' own ratios.
-# Every time includes what the shell needs to start a command, for the program
-# and for its reference alike.
+# Times are taken in interleaved pairs (program, reference, program, ...; for
+# the widest range rounds of three: program, cp + sync, cp), each run in a fresh
+# empty folder, and given as median with minimum and maximum; the ratio is that
+# of the medians, with the quartiles of the pairs' own ratios. Every time
+# includes what the shell needs to start a command, for the program and for its
+# reference alike; `cp + sync` starts two.
 #
-#   scripts/benchmark.sh [pairs]     (default 201 pairs per comparison)
+#   scripts/benchmark.sh [pairs]     (default 201 pairs, or rounds, per comparison)
 #   ZEBLORIN=path/to/zeblorin scripts/benchmark.sh   measures that binary instead
 #                                                    of building the release preset
 #
@@ -28,24 +32,26 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 binary=${ZEBLORIN:-$root/build/release/zeblorin}
 
-# Runs `pairs` interleaved pairs of the shell functions $2 and $3, each run in a
-# fresh folder under runs/, and writes their wall times in microseconds to $1.a
-# and $1.b. The clock is a shell variable, so reading it starts no process.
+# Runs `pairs` interleaved rounds of the shell functions $2, $3, ..., each run in
+# a fresh folder under runs/, and writes their wall times in microseconds to
+# $1.a, $1.b, ... in that order. The clock is a shell variable, so reading it
+# starts no process.
 time_pairs() {
-    local name=$1 first=$2 second=$3 i side command start end
-    : >"$work/$name.a"
-    : >"$work/$name.b"
-    for ((i = -1; i < pairs; i++)); do  # pair -1 warms the caches and is not kept
-        for side in a b; do
-            command=$first
-            [ $side = b ] && command=$second
+    local name=$1 i side command start end
+    shift
+    local -a commands=("$@") sides=(a b c d e f)
+    sides=("${sides[@]:0:$#}")
+    for side in "${sides[@]}"; do : >"$work/$name.$side"; done
+    for ((i = -1; i < pairs; i++)); do  # round -1 warms the caches and is not kept
+        for ((side = 0; side < ${#commands[@]}; side++)); do
+            command=${commands[side]}
             mkdir -p "$work/runs/$name-$side-$i"
             cd "$work/runs/$name-$side-$i"
             start=$EPOCHREALTIME
             $command
             end=$EPOCHREALTIME
             cd "$work"
-            if [ "$i" -ge 0 ]; then echo $((${end/[.,]/} - ${start/[.,]/})) >>"$work/$name.$side"; fi
+            if [ "$i" -ge 0 ]; then echo $((${end/[.,]/} - ${start/[.,]/})) >>"$work/$name.${sides[side]}"; fi
         done
     done
     rm -rf "$work/runs"
@@ -77,6 +83,7 @@ instructions() {
 
 # The commands that are timed. Each runs in its own fresh folder.
 widest_redirected() { "$binary" <"$work/widest" >transcript; }
+copy_and_sync() { cp "$work/reference/OSTERN.ADB" OSTERN.ADB && sync OSTERN.ADB; }
 copy_the_file() { cp "$work/reference/OSTERN.ADB" OSTERN.ADB; }
 narrowest_redirected() { "$binary" <"$work/narrowest" >transcript; }
 do_nothing() { /bin/true; }
@@ -132,7 +139,7 @@ mkdir reference
 (cd reference && "$binary" <"$work/widest" >transcript)
 [ "$(wc -c <reference/OSTERN.ADB)" -eq 60672 ] || { echo "unexpected file size" >&2; exit 1; }
 
-time_pairs widest widest_redirected copy_the_file
+time_pairs widest widest_redirected copy_and_sync copy_the_file
 time_pairs narrowest narrowest_redirected do_nothing
 
 # Peak memory: the median of a few interleaved runs each.
@@ -146,6 +153,17 @@ for ((i = 0; i < 11; i++)); do
     tail -1 "$work/peak.one" >>"$work/peak.b"
     cd "$work"
 done
+
+# The fsync of the file in the widest range, redirected, as strace -T times the
+# call, in microseconds: a few runs.
+: >fsync.a
+for ((i = 0; i < 11; i++)); do
+    mkdir -p "fsync-$i" && cd "fsync-$i"
+    strace -qq -T -o "$work/fsync.trace" -e trace=fsync "$binary" <"$work/widest" >transcript
+    sed -n 's/^fsync(.*<\([0-9.]*\)>$/\1/p' "$work/fsync.trace" | awk '{ printf "%d\n", $1 * 1000000 + 0.5 }' >>"$work/fsync.a"
+    cd "$work"
+done
+[ "$(wc -l <fsync.a)" -eq 11 ] || { echo "expected one fsync per run" >&2; exit 1; }
 
 mkdir trace
 (cd trace && strace -f -qq -o "$work/redirected.trace" -e trace=openat,write "$binary" <"$work/widest" >transcript)
@@ -179,18 +197,23 @@ pair_ratios() {
         awk '{ v[NR] = $1 } END { printf "%.2f-%.2f", v[int((NR + 3) / 4)], v[int((3 * NR + 3) / 4)] }'
 }
 
-row() { printf '%-44s %-24s %-24s %7s  %-11s %s\n' "$@"; }
+row() { printf '%-50s %-24s %-24s %7s  %-11s %s\n' "$@"; }
+# A row of two time files: label, program's, reference's, target.
 time_row() {
-    row "$1" "$(spread "$2.a" ms)" "$(spread "$2.b" ms)" "$(ratio "$(median "$2.a")" "$(median "$2.b")")" \
-        "$(pair_ratios "$2.a" "$2.b")" "$3"
+    row "$1" "$(spread "$2" ms)" "$(spread "$3" ms)" "$(ratio "$(median "$2")" "$(median "$3")")" \
+        "$(pair_ratios "$2" "$3")" "$4"
 }
 
 echo
 echo "$binary (tree $(git -C "$root" describe --always --dirty 2>/dev/null || echo '?')), $pairs pairs per time"
 row "measure : reference" "program" "reference" "ratio" "pairs Q1-Q3" "target"
-time_row "widest range redirected : cp of its file" widest "<= 1.3"
-time_row "one year redirected : /bin/true" narrowest "<= 1.5"
-time_row "widest range on the terminal : cat" terminal ""
+time_row "widest range redirected : cp + sync of its file" widest.a widest.b "<= 1.3"
+time_row "widest range redirected : cp of its file" widest.a widest.c ""
+time_row "the sync: cp + sync : cp" widest.b widest.c ""
+row "fsync in the program (strace -T) : its whole run" "$(spread fsync.a ms)" "$(spread widest.a ms)" \
+    "$(ratio "$(median fsync.a)" "$(median widest.a)")" "" ""
+time_row "one year redirected : /bin/true" narrowest.a narrowest.b "<= 1.5"
+time_row "widest range on the terminal : cat" terminal.a terminal.b ""
 row "peak memory, widest redirected : cp" "$(spread peak.a)" "$(spread peak.b)" \
     "$(ratio "$(median peak.a)" "$(median peak.b)")" "" "<= 1.0"
 row "peak memory, widest on the terminal : cp" "$(tail -1 terminal.peak) KiB" "$(median peak.b) KiB" \
