@@ -19,6 +19,8 @@ namespace {
 
 using State = KeyDecoder::State;
 
+constexpr size_t mouseReportBytes = 3;
+
 constexpr size_t longestParameters = 16;
 
 // The cursor keys, sent as ESC [ letter or ESC O letter.
@@ -156,6 +158,12 @@ std::vector<Key> feedKeyByte(KeyDecoder& decoder, uint8_t byte) {
                 decoder.state = State::linuxFunction;
                 break;
             }
+            // A mouse report of the old kind: ESC [ M and three bytes of any value
+            // (button, column, row), which are no text.
+            if (byte == 'M' && decoder.pending.empty()) {
+                decoder.state = State::mouse;
+                break;
+            }
             bool overlong = decoder.pending.size() > longestParameters;
             keys.push_back(overlong ? plainKey(KeyKind::unusable) : keyOfCsi(decoder.pending, byte));
             reset(decoder);
@@ -172,6 +180,13 @@ std::vector<Key> feedKeyByte(KeyDecoder& decoder, uint8_t byte) {
             reset(decoder);
         } else {
             endSequence(decoder, plainKey(KeyKind::unusable), byte, keys);
+        }
+        break;
+    case State::mouse:
+        decoder.pending += static_cast<char>(byte);
+        if (decoder.pending.size() == mouseReportBytes) {
+            keys.push_back(plainKey(KeyKind::unusable));
+            reset(decoder);
         }
         break;
     case State::character: continueCharacter(decoder, byte, keys, false); break;

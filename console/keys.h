@@ -33,9 +33,11 @@ inline constexpr Key plainKey(KeyKind kind) { return {kind, 0}; }
 
 // What has been read of a key that is not complete yet.
 struct KeyDecoder {
-    enum class State : uint8_t { idle, escape, csi, ss3, linuxFunction, character };
+    enum class State : uint8_t { idle, escape, csi, ss3, linuxFunction, mouse, character };
     State state = State::idle;
-    std::string pending;  // CSI parameters, or the bytes of a multi-byte character
+    // CSI parameters, the bytes of a mouse report so far, or the bytes of a
+    // multi-byte character
+    std::string pending;
 };
 
 // A bare Esc is Esc when nothing follows within this time.

@@ -100,6 +100,11 @@ TEST_F(KeyDecoderTest, TurnsTerminalBytesIntoKeys) {
         {"\x1b[200~", {unusable}},
         {"\x1bOP\x1bOA3", {unusable, unusable, ch('3')}},
         {"\x1b[[A4", {unusable, ch('4')}},  // F1 of the Linux console
+        // Mouse reports are one unusable key each, never text: the old kind with its
+        // three bytes of any value, and the kind with parameters.
+        {"\x1b[M !!5", {unusable, ch('5')}},
+        {"\x1b[M\x03\xff\x80" "6", {unusable, ch('6')}},
+        {"\x1b[<0;12;5M\x1b[<0;12;5m7", {unusable, unusable, ch('7')}},
         {"\x1b[" + std::string(40, '1') + "~5", {unusable, ch('5')}},
         // A sequence cut short: unusable when it stops, or when a control byte breaks it.
         {"\x1b[1", {unusable}},
