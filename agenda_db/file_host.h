@@ -9,12 +9,16 @@
 // the failure; the bytes themselves go out through the process's one write loop
 // (failure/descriptor_host.h).
 
-// Opens the file in the current directory for writing only, creating a missing
-// one with 0666 less the umask, closed on exec. An existing file keeps its
-// content: it is cut only once the first block has been stored (cutFileAfter).
-// The open never waits: a pipe of that name without a reader is refused at once
-// (ENXIO). The open file is then locked against every other writer (lockFile).
-// EINTR when a signal broke into the open.
+// Opens the file `name` (a plain name, no folder) in the current directory for
+// writing only, creating a missing one with 0666 less the umask, closed on exec.
+// An existing file keeps its content: it is cut only once the first block has
+// been stored (cutFileAfter). The open never waits: a pipe of that name without a
+// reader is refused at once (ENXIO). The open file is then locked against every
+// other writer (lockFile). EINTR when a signal broke into the open.
+// A symbolic link of that name is followed, except one that another user planted
+// in a shared folder (agenda_db/link_rule.h): that gives EXDEV, which no open of
+// a file gives otherwise, and nothing is opened or created for it. EAGAIN when
+// the name keeps turning from a link into something else while it is looked at.
 int openFile(const char* name, int* descriptor);
 
 // Takes an exclusive lock on the whole open file, of both kinds the system has

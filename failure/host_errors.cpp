@@ -9,7 +9,11 @@
 // a different thing at the two moments: a full disk while creating the file means
 // the directory could take no new entry (67), while writing it means the data did
 // not fit (61). A write that stores fewer bytes than it was handed reaches this
-// table as ENOSPC. Whatever is not listed is an access failure (75).
+// table as ENOSPC. A symbolic link that another user planted in a shared folder
+// such as /tmp is not followed; the open reports it as EXDEV, which no open,
+// write or close of a file gives otherwise, so that it can be told from an
+// ordinary EACCES (75) and shown as what it is, access not permitted (70).
+// Whatever is not listed is an access failure (75).
 //
 //   errno                                 opening   writing or closing
 //   ENOENT ENOTDIR ELOOP ENAMETOOLONG     76        75
@@ -18,6 +22,7 @@
 //   ENOSPC EDQUOT                         67        61
 //   EFBIG                                 75        61
 //   EROFS ETXTBSY EBUSY EAGAIN            70        70
+//   EXDEV (a planted link)                70        70
 //   ENXIO ENODEV                          68        68
 //   ENOMEDIUM                             71        71
 //   EMEDIUMTYPE                           72        72
@@ -52,6 +57,7 @@ constexpr HostErrorRow hostErrorTable[] = {
     {ETXTBSY, errorPermissionDenied, errorPermissionDenied},
     {EBUSY, errorPermissionDenied, errorPermissionDenied},
     {EAGAIN, errorPermissionDenied, errorPermissionDenied},
+    {EXDEV, errorPermissionDenied, errorPermissionDenied},
     {ENXIO, errorDeviceUnavailable, errorDeviceUnavailable},
     {ENODEV, errorDeviceUnavailable, errorDeviceUnavailable},
     {ENOMEDIUM, errorDiskNotReady, errorDiskNotReady},

@@ -28,6 +28,7 @@ TEST(HostErrors, MapEachErrnoByTheMomentItHappens) {
         {ETXTBSY, 70, 70},
         {EBUSY, 70, 70},
         {EAGAIN, 70, 70},
+        {EXDEV, 70, 70},  // a link planted in a shared folder, not followed
         {ENXIO, 68, 68},
         {ENODEV, 68, 68},
         {ENOMEDIUM, 71, 71},

@@ -1,7 +1,7 @@
 // The file against other writers and odd set-ups: a second run or another
 // program holding the file, a first store the system refuses, a pipe in the
-// file's place, closed standard descriptors, endless input and a standard output
-// someone left non-blocking.
+// file's place, a link another user planted in a shared folder, closed standard
+// descriptors, endless input and a standard output someone left non-blocking.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -301,6 +301,123 @@ TEST(FileSafetyEndToEnd, APipeWithoutAReaderGives68AtOnce) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_FALSE(reportSite(run.output, deviceUnavailable).empty()) << run.output;
     EXPECT_EQ(run.output.find(banner), std::string::npos);
+}
+
+// --- A link in a shared folder ---
+
+namespace {
+
+// Two users besides root, who need no account: only their numbers are used.
+constexpr uid_t stranger = 65534;
+constexpr uid_t folderUser = 65533;
+const std::string victimContent = "root's own file, not to be touched";
+
+#define REQUIRE_ROOT() \
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a folder and a link to other users"
+
+// A folder for OSTERN.ADB with the mode and owner of a case, beside a root-only
+// file that a planted link would aim at.
+struct SharedFolder {
+    TempDir dir;
+    std::string folder = dir.file("shared");
+    std::string victim = dir.file("victim");
+    SharedFolder(mode_t mode, uid_t owner) {
+        std::filesystem::create_directory(folder);
+        EXPECT_EQ(chown(folder.c_str(), owner, 0), 0);
+        EXPECT_EQ(chmod(folder.c_str(), mode), 0);
+        writeFile(victim, victimContent);
+        EXPECT_EQ(chmod(victim.c_str(), 0600), 0);
+    }
+    std::string link() const { return folder + "/OSTERN.ADB"; }
+    void plantLink(const std::string& target, uid_t owner) const {
+        ASSERT_EQ(symlink(target.c_str(), link().c_str()), 0);
+        ASSERT_EQ(lchown(link().c_str(), owner, 0), 0);
+    }
+};
+
+}  // namespace
+
+// The program runs as root, as a victim of a planted link would. Only a link
+// that belongs to neither the runner nor the folder's owner, in a folder both
+// sticky and writable by all, is refused; the same with the kernel's own rule
+// for links switched on or off.
+TEST(FileSafetyEndToEnd, ALinkPlantedInASharedFolderGives70AndEveryOtherLinkIsFollowed) {
+    REQUIRE_ROOT();
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool dangling;  // the link points where no file is yet
+        bool followed;
+    };
+    const Case cases[] = {
+        {"a stranger's link in root's shared folder", 01777, 0, stranger, false, false},
+        {"a stranger's dangling link in root's shared folder", 01777, 0, stranger, true, false},
+        {"the runner's own link in another's shared folder", 01777, folderUser, 0, false, true},
+        {"the runner's own dangling link in another's shared folder", 01777, folderUser, 0, true, true},
+        {"the folder owner's link in a shared folder", 01777, folderUser, folderUser, false, true},
+        {"a stranger's link in a folder writable by all, not sticky", 0777, 0, stranger, false, true},
+        {"a stranger's link in a sticky folder writable by its owner only", 01755, 0, stranger, false, true},
+    };
+    const std::string complete = completeFileOf("2024\n2024\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SharedFolder shared(c.folderMode, c.folderOwner);
+        const std::string target = c.dangling ? shared.dir.file("not-yet") : shared.victim;
+        shared.plantLink(target, c.linkOwner);
+        RunResult run = runProgram(shared.folder, "2024\n2024\n");
+        EXPECT_TRUE(std::filesystem::is_symlink(shared.link()));
+        if (c.followed) {
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_EQ(readFile(target), complete);
+        } else {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_FALSE(reportSite(run.output, permissionDenied).empty()) << run.output;
+            EXPECT_EQ(run.output.find(banner), std::string::npos);
+            if (c.dangling) {
+                EXPECT_FALSE(fileExists(target)) << "made through the link";
+            } else {
+                EXPECT_TRUE(readFile(target) == victimContent) << "root's file was written through the link";
+            }
+        }
+    }
+}
+
+// A stranger swaps the name in the shared folder as fast as it can, between a
+// file of its own and a link to root's file, while root runs the program again
+// and again. Whatever the name is at any moment, root's file is never written:
+// a program that looked at the name and then opened it again would be caught
+// between the two.
+TEST(FileSafetyEndToEnd, ALinkSwappedInWhileTheProgramLooksNeverGetsThrough) {
+    REQUIRE_ROOT();
+    SharedFolder shared(01777, 0);
+    const pid_t swapper = fork();
+    ASSERT_GE(swapper, 0);
+    if (swapper == 0) {
+        alarm(60);  // ends by itself should the test not get to end it
+        if (setresgid(stranger, stranger, stranger) != 0 || setresuid(stranger, stranger, stranger) != 0) _exit(1);
+        if (chdir(shared.folder.c_str()) != 0) _exit(1);
+        for (;;) {
+            if (symlink(shared.victim.c_str(), "next") == 0) rename("next", "OSTERN.ADB");
+            const int file = open("next", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (file >= 0) close(file);
+            rename("next", "OSTERN.ADB");
+        }
+    }
+    // A run finds the stranger's file and writes it, or finds the link (or the
+    // name changing under it) and is refused; a run may not write root's file.
+    int refused = 0;
+    for (int round = 0; round < 60; ++round) {
+        RunResult run = runProgram(shared.folder, "2024\n2024\n");
+        EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.output;
+        if (run.exitCode == 1) ++refused;
+    }
+    EXPECT_EQ(waitpid(swapper, nullptr, WNOHANG), 0) << "the stranger stopped swapping";
+    kill(swapper, SIGKILL);
+    waitpid(swapper, nullptr, 0);
+    EXPECT_GT(refused, 0) << "no run ever met the link";
+    EXPECT_TRUE(readFile(shared.victim) == victimContent) << "root's file was written through the link";
 }
 
 // --- Closed standard descriptors ---
