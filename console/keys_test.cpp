@@ -103,7 +103,7 @@ TEST_F(KeyDecoderTest, TurnsTerminalBytesIntoKeys) {
         // Mouse reports are one unusable key each, never text: the old kind with its
         // three bytes of any value, and the kind with parameters.
         {"\x1b[M !!5", {unusable, ch('5')}},
-        {"\x1b[M\x03\xff\x80" "6", {unusable, ch('6')}},
+        {"\x1b[M\x03\xfe\x80" "6", {unusable, ch('6')}},  // 0xFF would stand for a pause
         {"\x1b[<0;12;5M\x1b[<0;12;5m7", {unusable, unusable, ch('7')}},
         {"\x1b[" + std::string(40, '1') + "~5", {unusable, ch('5')}},
         // A sequence cut short: unusable when it stops, or when a control byte breaks it.

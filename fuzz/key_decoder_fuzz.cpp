@@ -62,7 +62,7 @@ void checkDecoder(const KeyDecoder& decoder) {
     case State::ss3:
     case State::linuxFunction: FUZZ_CHECK(decoder.pending.empty()); break;
     case State::csi: FUZZ_CHECK(decoder.pending.size() <= 17); break;  // longer parameters are dropped
-    case State::mouse: FUZZ_CHECK(decoder.pending.size() < 3); break;   // the report's bytes so far
+    case State::mouse: FUZZ_CHECK(decoder.pending.size() < 3); break;  // the report's bytes so far
     case State::character:
         // A started character of the locale: never more bytes than its longest form.
         FUZZ_CHECK(!decoder.pending.empty() && decoder.pending.size() < 4);
