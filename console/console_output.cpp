@@ -211,17 +211,21 @@ void flushConsole() { sendEverythingOrEnd(); }
 
 namespace {
 
-// Whatever runs after the program (the shell's prompt) starts on a row of its own:
-// the cursor goes to column 1 of the row below the last one written from its row
-// on, unless it already stands at the start of an empty row with nothing below.
-void leaveOnFreshRow() {
+// Whatever runs after the program (the shell's prompt, or its word that the run
+// was stopped) starts on a row of its own: the line ends that take the cursor to
+// column 1 of the row below the last one written from its row on, none where it
+// already stands at the start of an empty row with nothing below.
+int lineEndsToFreshRow() {
     int lastWritten = 0;
     for (int row = screen.row; row <= scrollingRows; ++row) {
         if (!rowIsBlank(row)) lastWritten = row;
     }
-    int steps = lastWritten >= screen.row ? lastWritten - screen.row + 1 : 0;
-    if (steps == 0 && screen.column > 1) steps = 1;
-    for (int step = 0; step < steps; ++step) screen.lineEnd();
+    const int steps = lastWritten >= screen.row ? lastWritten - screen.row + 1 : 0;
+    return steps == 0 && screen.column > 1 ? 1 : steps;
+}
+
+void leaveOnFreshRow() {
+    for (int step = lineEndsToFreshRow(); step > 0; --step) screen.lineEnd();
 }
 
 // After a refused write (EIO: the terminal failed once) nothing is known of what
@@ -268,9 +272,13 @@ namespace {
 void suspendRun() {
     const bool wasRaw = rawKeyboardIsOn();
     if (outputMode == OutputMode::terminal) {
-        // What has not gone out yet is drawn anew after the stop.
+        // What has not gone out yet is drawn anew after the stop. The model stays
+        // as it is; only the terminal's cursor goes to a fresh row, for the shell.
         consoleOutputBuffer().clear();
         renderer.release(screen, windowFits, consoleOutputBuffer());
+        const int steps = windowFits ? lineEndsToFreshRow() : 0;
+        if (steps > 0) consoleOutputBuffer() += '\r';
+        consoleOutputBuffer().append(static_cast<size_t>(steps), '\n');
     }
     if (!sendOrEnd(signalEnd)) return;
     restoreRawKeyboard();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,3 +124,8 @@ bool writeBestEffort(int descriptor, std::string_view bytes) {
 }
 
 bool descriptorIsTerminal(int descriptor) { return isatty(descriptor) == 1; }
+
+bool terminalAddsCarriageReturn(int descriptor) {
+    termios settings{};
+    return tcgetattr(descriptor, &settings) == 0 && (settings.c_oflag & OPOST) != 0 && (settings.c_oflag & ONLCR) != 0;
+}

@@ -51,3 +51,6 @@ bool writeBestEffort(int descriptor, std::string_view bytes);
 
 // Whether the descriptor is a terminal.
 bool descriptorIsTerminal(int descriptor);
+// Whether the descriptor is a terminal that turns each LF into CR LF itself (its
+// output processing, as a shell leaves it).
+bool terminalAddsCarriageReturn(int descriptor);

@@ -25,8 +25,11 @@ constexpr size_t workingMemoryBytes = size_t{256} * 1024;
 namespace {
 
 // Nothing but these reports is written before the console starts, so they go
-// straight to standard output: CR LF on a terminal, a plain LF into a file.
-std::string_view outsideLineEnd() { return descriptorIsTerminal(STDOUT_FILENO) ? "\r\n" : "\n"; }
+// straight to standard output: a plain LF into a file, and to a terminal that adds
+// its own CR to it (as a shell leaves it); CR LF to one that does not.
+std::string_view outsideLineEnd() {
+    return descriptorIsTerminal(STDOUT_FILENO) && !terminalAddsCarriageReturn(STDOUT_FILENO) ? "\r\n" : "\n";
+}
 
 [[noreturn]] void endWithStartUpReport(std::string_view text) {
     ReportText report;

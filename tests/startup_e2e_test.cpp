@@ -58,3 +58,18 @@ TEST(StartUpEndToEnd, No87IsEchoedFirstUnlessBlank) {
         EXPECT_EQ(run.output.substr(0, expected.size()), expected);
     }
 }
+
+// On a terminal the echo ends in one CR LF, whether the terminal adds the CR to a
+// line feed itself (as a shell leaves it) or not. script(1) records what the
+// terminal was sent, after its own output processing.
+TEST(StartUpEndToEnd, No87OnATerminalEndsInOneCarriageReturnAndLineFeed) {
+    REQUIRE_TOOL("script");
+    for (const char* settings : {"", "stty -onlcr; "}) {
+        SCOPED_TRACE(settings);
+        TempDir dir;
+        const std::string inner = std::string(settings) + "NO87=x " + program + " </dev/null";
+        runShell(dir.path, "script -q -e -c " + shellQuote(inner) + " typescript >/dev/null", "");
+        const std::string sent = readFile(dir.file("typescript"));
+        EXPECT_NE(sent.find("\nx\r\n\x1b["), std::string::npos) << sent.substr(0, 300);
+    }
+}

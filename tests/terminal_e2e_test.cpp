@@ -210,6 +210,11 @@ TEST(TerminalJobControl, SuspendGivesTheTerminalBackAndFgRepaints) {
             kill(terminal.programPid(), SIGTSTP);
         }
         ASSERT_TRUE(terminal.waitForText("Stopped"));
+        // The shell's word stands on a row of its own, not behind the entry.
+        for (const std::string& row : terminal.rows()) {
+            if (row.find("Stopped") == std::string::npos) continue;
+            EXPECT_EQ(row.rfind('[', 0), 0u) << row;
+        }
         terminal.type("stty -g > during; fg");
         terminal.press("Enter");
         ASSERT_TRUE(waitForRow(terminal, 5, startPrompt + "20"));
