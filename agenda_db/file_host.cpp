@@ -61,6 +61,7 @@ int openThroughLink(const char* name, int* descriptor) {
     struct stat linkState {};
     if (fstat(folder.fd, &folderState) != 0 || fstat(link.fd, &linkState) != 0) return errno;
     if (!S_ISLNK(linkState.st_mode)) return notALink;
+    static_assert(S_ISVTX == 01000 && S_IWOTH == 00002, "the mode bits the link rule names");
     if (!mayFollowLink({linkState.st_uid, folderState.st_mode, folderState.st_uid}, geteuid())) return EXDEV;
     char target[PATH_MAX];
     const ssize_t length = readlinkat(link.fd, "", target, sizeof target);
