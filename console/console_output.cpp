@@ -108,7 +108,7 @@ void sendEverythingOrEnd() {
 // are about to leave (and before a scroll, a bell or a key wait): what it would
 // show in between nobody sees, since the buffer holds it back anyway.
 void operationDone() {
-    if (flushIsDue(screenWaiting())) sendEverythingOrEnd();
+    if (flushIsDue(screenWaiting(), outputMode == OutputMode::terminal)) sendEverythingOrEnd();
 }
 
 }  // namespace
@@ -272,9 +272,11 @@ namespace {
 void suspendRun() {
     const bool wasRaw = rawKeyboardIsOn();
     if (outputMode == OutputMode::terminal) {
-        // What has not gone out yet is drawn anew after the stop. The model stays
-        // as it is; only the terminal's cursor goes to a fresh row, for the shell.
-        consoleOutputBuffer().clear();
+        // Everything up to now goes out first: the rows that scrolled away meanwhile
+        // reach the terminal's scrollback. The model stays as it is; only the
+        // terminal's cursor goes to a fresh row, for the shell.
+        presentScreen();
+        if (!sendOrEnd(signalEnd)) return;
         renderer.release(screen, windowFits, consoleOutputBuffer());
         const int steps = windowFits ? lineEndsToFreshRow() : 0;
         if (steps > 0) consoleOutputBuffer() += '\r';
@@ -293,12 +295,22 @@ void answerTerminalEvents(unsigned events) {
     if ((events & signalSuspend) != 0) suspendRun();
     if ((events & signalContinue) != 0) reapplyRawKeyboard();
     if (outputMode != OutputMode::terminal) return;
+    // What the terminal was still to be sent goes out first, as it stands: the rows
+    // that scrolled off the model meanwhile are in it, and must reach the
+    // terminal's scrollback before the screen is drawn anew. (Not to a window too
+    // small for the screen: the notice replaces it.) A signal that cuts it short
+    // is answered next, with a repaint of its own.
+    const bool fittedBefore = windowFits;
+    measureWindow();
+    if ((events & signalSuspend) == 0 && fittedBefore && windowFits) {
+        presentScreen();
+        if (!sendOrEnd(signalsAnsweredAnywhere)) return;
+    }
     // The whole screen again, from the model, in a window of the size it has now.
     // It goes out now unless another signal cuts it short: then with the next
     // write, once that signal is answered.
     consoleOutputBuffer().clear();
     renderer.forget(consoleOutputBuffer());
-    measureWindow();
     presentScreen();
     if (cursorWanted) setCursorVisible(true);
     (void)sendOrEnd(signalsAnsweredAnywhere);

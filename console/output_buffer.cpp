@@ -13,6 +13,9 @@
 namespace {
 
 constexpr size_t bufferSize = size_t{64} * 1024;
+// A terminal draws what it is given while the program goes on; a piece this size
+// keeps it busy without a system call for every line.
+constexpr size_t terminalPiece = size_t{4} * 1024;
 
 std::string buffer = [] {
     std::string empty;
@@ -48,8 +51,8 @@ bool consoleOutputBroken() { return outputBroken; }
 // Also when a quarter of a second has passed since the last write: a listing held
 // up by a slow disk still shows how far it has come, while a fast one leaves in a
 // few large writes.
-bool flushIsDue(bool screenWaiting) {
-    if (buffer.size() >= bufferSize) return true;
+bool flushIsDue(bool screenWaiting, bool forTerminal) {
+    if (buffer.size() >= (forTerminal ? terminalPiece : bufferSize)) return true;
     if ((buffer.empty() && !screenWaiting) || --operationsUntilClockRead > 0) return false;
     operationsUntilClockRead = operationsPerClockRead;
     return Clock::now() - lastFlush >= progressInterval;

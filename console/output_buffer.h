@@ -6,10 +6,11 @@
 
 // The buffer that the renderer and the transcript append to.
 std::string& consoleOutputBuffer();
-// Whether the buffer should go out now: it has grown to its size (64 KiB), or a
-// listing has held it (or, with `screenWaiting`, a screen not yet drawn into it)
-// for a quarter of a second.
-bool flushIsDue(bool screenWaiting);
+// Whether the buffer should go out now: it has grown to a piece (a few KiB for a
+// terminal, which then draws while the program computes; 64 KiB for a file or a
+// pipe), or a listing has held it (or, with `screenWaiting`, a screen not yet drawn
+// into it) for a quarter of a second.
+bool flushIsDue(bool screenWaiting, bool forTerminal);
 // Writes everything pending. Returns 0; EINTR when one of the signal events
 // `cutShortBy` (failure/signals.h) cut the write short (what did not go out stays
 // pending); or the errno of a refusal, after which the output counts as broken

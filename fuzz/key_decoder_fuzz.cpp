@@ -83,7 +83,7 @@ std::vector<Key> pause(KeyDecoder& decoder) {
 }
 
 // What the bytes since the last Esc mean, followed without the decoder's help.
-enum class Sequence { none, afterEscape, csiFirst, csi, ss3, linuxFunction };
+enum class Sequence { none, afterEscape, csiFirst, csi, ss3, linuxFunction, mouseFirst, mouseSecond, mouseLast };
 
 // The keys and state a byte gives on a decoder that has nothing pending.
 std::vector<Key> freshKeys(uint8_t byte, KeyDecoder& fresh) {
@@ -107,6 +107,17 @@ std::vector<Key> keyboardByte(KeyDecoder& decoder, Sequence& sequence, uint8_t b
         FUZZ_CHECK(decoder.state == fresh.state && decoder.pending == fresh.pending);
     };
     switch (sequence) {
+    case Sequence::mouseFirst:
+    case Sequence::mouseSecond:
+        // The three bytes of a mouse report are taken whatever they are, Esc too.
+        FUZZ_CHECK(keys.empty() && decoder.state == State::mouse);
+        sequence = sequence == Sequence::mouseFirst ? Sequence::mouseSecond : Sequence::mouseLast;
+        return keys;
+    case Sequence::mouseLast:
+        FUZZ_CHECK(keys.size() == 1 && keys[0] == plainKey(KeyKind::unusable));
+        FUZZ_CHECK(decoder.state == State::idle);
+        sequence = Sequence::none;
+        return keys;
     case Sequence::none:
         if (wasIdle && isPrintableAscii(byte)) {
             FUZZ_CHECK(keys.size() == 1 && keys[0] == characterKey(byte));
@@ -134,6 +145,11 @@ std::vector<Key> keyboardByte(KeyDecoder& decoder, Sequence& sequence, uint8_t b
         if (byte == '[' && sequence == Sequence::csiFirst) {
             FUZZ_CHECK(keys.empty());
             sequence = Sequence::linuxFunction;
+            return keys;
+        }
+        if (byte == 'M' && sequence == Sequence::csiFirst) {
+            FUZZ_CHECK(keys.empty());
+            sequence = Sequence::mouseFirst;
             return keys;
         }
         if (byte >= 0x40 && byte <= 0x7E) {
@@ -207,10 +223,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else if (byte == sequenceByte && !text) {
             // ESC [ parameters final: nothing until the final byte, then the key that a
             // decoder with nothing pending makes of the same bytes.
+            // A mouse report under way would take the sequence's first bytes as its own.
+            if (decoder.state == State::mouse) {
+                pause(decoder);
+                sequence = Sequence::none;
+            }
             std::vector<uint8_t> bytes = {27, '['};
             for (unsigned n = next() % 8u; n > 0; --n) bytes.push_back(static_cast<uint8_t>(0x20 + next() % 0x20));
             uint8_t final = static_cast<uint8_t>(0x40 + next() % 0x3F);
-            if (final == '[' && bytes.size() == 2) final = '~';  // ESC [ [ waits for one more byte
+            // ESC [ [ waits for one more byte, and ESC [ M for the three of a mouse report.
+            if ((final == '[' || final == 'M') && bytes.size() == 2) final = '~';
             bytes.push_back(final);
             KeyDecoder fresh;
             std::vector<Key> expected;

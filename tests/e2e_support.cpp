@@ -118,7 +118,7 @@ TmuxSession::TmuxSession(const std::string& dir, const std::string& command, int
                          shellQuote(stateDir_ + "/status") + "; exec sleep 600";
     writeFile(stateDir_ + "/run.sh", script);
     // The status line is off from the start, so the pane has all the rows at once.
-    writeFile(stateDir_ + "/tmux.conf", "set -g status off\nset -g escape-time 0\n");
+    writeFile(stateDir_ + "/tmux.conf", "set -g status off\nset -g escape-time 0\nset -g history-limit 20000\n");
     tmux("-f " + shellQuote(stateDir_ + "/tmux.conf") + " new-session -d -x " + std::to_string(columns) + " -y " +
          std::to_string(rows) + " -e TERM=xterm-256color -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 " +
          shellQuote("sh " + stateDir_ + "/run.sh"));
@@ -137,6 +137,16 @@ std::string TmuxSession::tmux(const std::string& arguments) {
 void TmuxSession::type(const std::string& text) { tmux("send-keys -t 0 -l " + shellQuote(text)); }
 
 void TmuxSession::press(const std::string& key) { tmux("send-keys -t 0 " + key); }
+
+std::vector<std::string> TmuxSession::history() {
+    std::vector<std::string> lines;
+    std::istringstream in(tmux("capture-pane -p -S - -t 0"));
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 std::vector<std::string> TmuxSession::rows() {
     std::string text = tmux("capture-pane -p -t 0");

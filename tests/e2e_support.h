@@ -54,6 +54,7 @@ public:
     void type(const std::string& text);  // literal UTF-8 text
     void press(const std::string& key);  // a tmux key name: Enter, BSpace, Left, C-c, ...
     std::vector<std::string> rows();     // the pane's rows, trailing blanks removed
+    std::vector<std::string> history();  // the scrollback and the rows, oldest first
     std::pair<int, int> cursor();        // 1-based row and column
     // A tmux format about the pane, e.g. "#{cursor_flag}" (1 while the cursor shows)
     // or "#{scroll_region_upper} #{scroll_region_lower}" (0-based rows).

@@ -177,6 +177,75 @@ TEST(TerminalWindow, AResizeDuringTheListingRepaintsTheWholeScreen) {
     EXPECT_EQ(readFile(dir.file("OSTERN.ADB")), expected.file);
 }
 
+// --- The scrollback ---
+
+// The holidays' lines of the widest listing, in order, as a redirected run writes them.
+Rows widestHolidayLines() {
+    TempDir dir;
+    Rows lines;
+    for (const std::string& line : linesOf(runProgram(dir.path, "1900\n2099\n").output)) {
+        for (const char* name : {"Karfreitag", "Ostern", "Ostermontag", "Auffahrt", "Pfingsten", "Pfingstmontag"}) {
+            if (line.size() > std::string(name).size() &&
+                line.compare(line.size() - std::string(name).size(), std::string::npos, name) == 0) {
+                lines.push_back(line);
+                break;
+            }
+        }
+    }
+    return lines;
+}
+
+// How many of `expected` appear in `seen` in their order; lines between them, and
+// a line seen twice, do not matter.
+size_t inOrder(const Rows& expected, const Rows& seen) {
+    size_t found = 0;
+    for (const std::string& line : seen)
+        if (found < expected.size() && line == expected[found]) ++found;
+    return found;
+}
+
+// Every listed holiday reaches the scrollback, in order, whatever the window does
+// during the listing: resized again and again while a slow disk holds the listing,
+// resized at once after the end year, or suspended and continued.
+TEST(TerminalScrollback, EveryListedHolidayReachesTheScrollbackWhateverTheWindowDoes) {
+    NEED_TMUX();
+    const Rows expected = widestHolidayLines();
+    ASSERT_EQ(expected.size(), 1200u);
+    enum class Disturbance { resizesWhileSlow, resizeAtOnce, suspendAndContinue };
+    for (Disturbance disturbance :
+         {Disturbance::resizesWhileSlow, Disturbance::resizeAtOnce, Disturbance::suspendAndContinue}) {
+        SCOPED_TRACE(static_cast<int>(disturbance));
+        TempDir dir;
+        const bool slow = disturbance != Disturbance::resizeAtOnce;
+        const bool fromShell = disturbance == Disturbance::suspendAndContinue;
+        TmuxSession terminal(dir.path, fromShell ? "PS1='$ ' dash -i" : (slow ? slowListing : "") + program);
+        if (fromShell) {
+            ASSERT_TRUE(terminal.waitForText("$"));
+            terminal.type(slowListing + program);
+            terminal.press("Enter");
+        }
+        ASSERT_TRUE(typeYears(terminal, "1900", "2099"));
+        if (disturbance == Disturbance::suspendAndContinue) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            ASSERT_NE(terminal.programPid(), 0);
+            kill(terminal.programPid(), SIGTSTP);
+            ASSERT_TRUE(terminal.waitForText("Stopped"));
+            terminal.type("fg");
+            terminal.press("Enter");
+            ASSERT_TRUE(terminal.waitForText(lastClosingLine, std::chrono::seconds(30)));
+        } else {
+            for (int resize = 0; resize < 4; ++resize) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(slow ? 250 : 0));
+                terminal.resize(resize % 2 == 0 ? 90 : 80, resize % 2 == 0 ? 30 : 25);
+            }
+            EXPECT_EQ(terminal.waitForExit(std::chrono::seconds(30)), 0);
+        }
+        terminal.waitUntilQuiet();
+        EXPECT_EQ(inOrder(expected, terminal.history()), expected.size());
+        EXPECT_EQ(readFile(dir.file("OSTERN.ADB")).size(), 60672u);
+    }
+}
+
 // --- Job control ---
 
 // The program started from an interactive shell in the pane; the shell's prompt is "$ ".
