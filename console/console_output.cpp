@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 #include "console/console_start.h"
 #include "console/keyboard_host.h"
 #include "console/number_text.h"
 #include "console/output_buffer.h"
+#include "console/terminal_phase.h"
 #include "console/terminal_renderer.h"
 #include "console/transcript.h"
 #include "console/window_host.h"
@@ -27,11 +29,9 @@ OutputMode outputMode = OutputMode::transcript;
 // A window smaller than the screen would wrap and scroll the model's rows into
 // each other, and dates would stand beside the wrong names. Such a window shows a
 // notice instead, and the model goes on unseen until the window is large enough.
-// The model uses rows 1 to 24; row 25 counts only once something stands in it.
-bool windowFits = true;
+TerminalPhase phase = TerminalPhase::notStarted;
 WindowSize window;
-bool cursorWanted = false;     // a key is awaited: the cursor shows wherever the model is shown
-bool screenGivenBack = false;  // the ending has begun to restore the terminal
+bool cursorWanted = false;  // a key is awaited: the cursor shows wherever the model is shown
 
 constexpr std::string_view tooSmallLines[] = {
     "Das Fenster ist zu klein.",
@@ -44,13 +44,14 @@ bool rowIsBlank(int row) {
     return std::all_of(cells.begin(), cells.end(), [](uint8_t cell) { return cell == ' '; });
 }
 
+// The model uses rows 1 to 24; row 25 counts only once something stands in it.
 int rowsNeeded() { return rowIsBlank(screenRows) ? scrollingRows : screenRows; }
 
-void measureWindow() {
-    window = windowSize();
-    // A terminal that tells no size is taken at its word of being one.
-    windowFits =
-        window.rows == 0 || window.columns == 0 || (window.rows >= rowsNeeded() && window.columns >= screenColumns);
+// Whether the window holds the model. A terminal that tells no size is taken at
+// its word of being one; a file or a pipe has no window.
+bool windowHoldsModel() {
+    return outputMode != OutputMode::terminal || window.rows == 0 || window.columns == 0 ||
+           (window.rows >= rowsNeeded() && window.columns >= screenColumns);
 }
 
 void putByte(uint8_t byte) {
@@ -78,17 +79,48 @@ void putLineEnd() {
     screen.lineEnd();
 }
 
-// Whether the model holds what the terminal has not been sent yet.
+void changePhase(TerminalEvent event);
+
+// The quarter of a second after which a listing held up by a slow disk still shows
+// how far it has come, while a fast one leaves in pieces. The clock is read only
+// every few operations: a listing line is five of them, and the file goes out a
+// block for about every ten lines.
+using Clock = std::chrono::steady_clock;
+constexpr auto progressInterval = std::chrono::milliseconds(250);
+Clock::time_point lastFlush = Clock::now();
+constexpr int operationsPerClockRead = 8;
+int operationsUntilClockRead = operationsPerClockRead;
+// A terminal draws what it is given while the program goes on; a piece this size
+// keeps it busy without a system call for every line. A file or a pipe gets more.
+constexpr size_t terminalPiece = size_t{4} * 1024;
+constexpr size_t streamPiece = size_t{64} * 1024;
+
+// Whether a model the terminal has not been sent yet waits.
 bool screenWaiting() { return outputMode == OutputMode::terminal && screen.changeCount != renderer.seenChanges; }
 
-// Sends what is pending: true once all of it is out, false when one of the signal
-// events `cutShortBy` cut the write short (the rest stays pending). A refused write
-// ends the run with the device fault, at the call of the operation under way (or,
-// outside every operation, here).
+bool flushIsDue() {
+    const std::string& pending = consoleOutputBuffer();
+    if (pending.size() >= (outputMode == OutputMode::terminal ? terminalPiece : streamPiece)) return true;
+    if ((pending.empty() && !screenWaiting()) || --operationsUntilClockRead > 0) return false;
+    operationsUntilClockRead = operationsPerClockRead;
+    return Clock::now() - lastFlush >= progressInterval;
+}
+
+// Sends what is pending: true once all of it is out (or nothing more is sent to a
+// broken output), false when one of the signal events `cutShortBy` cut the write
+// short (the rest stays pending). A refused write ends the run with the device
+// fault, at the call of the operation under way (or, outside every operation, here).
 bool sendOrEnd(unsigned cutShortBy) {
+    if (phase == TerminalPhase::broken) {
+        consoleOutputBuffer().clear();
+        return true;
+    }
+    lastFlush = Clock::now();
     const int error = flushOutput(cutShortBy);
     if (error == 0) return true;
     if (error == EINTR) return false;
+    changePhase(TerminalEvent::refusedWrite);
+    consoleOutputBuffer().clear();
     const void* site = operationCallSite();
     if (site == nullptr) raiseRunTimeError(errorDeviceFault);
     raiseRunTimeErrorAt(errorDeviceFault, site);
@@ -108,7 +140,7 @@ void sendEverythingOrEnd() {
 // are about to leave (and before a scroll, a bell or a key wait): what it would
 // show in between nobody sees, since the buffer holds it back anyway.
 void operationDone() {
-    if (flushIsDue(screenWaiting(), outputMode == OutputMode::terminal)) sendEverythingOrEnd();
+    if (flushIsDue()) sendEverythingOrEnd();
 }
 
 }  // namespace
@@ -119,29 +151,24 @@ OutputMode consoleOutputMode() { return outputMode; }
 
 void setConsoleOutputMode(OutputMode mode) {
     outputMode = mode;
-    if (mode == OutputMode::terminal) measureWindow();
+    changePhase(TerminalEvent::start);
 }
 
 void presentScreen() {
-    if (outputMode != OutputMode::terminal) return;
-    if (!windowFits) {
-        // Shown once; the renderer has forgotten the model meanwhile.
-        if (renderer.shownClears != -1 || renderer.cursorVisible)
-            renderer.showNotice(tooSmallLines, static_cast<int>(std::size(tooSmallLines)), window.rows, window.columns,
-                                consoleOutputBuffer());
-        return;
-    }
-    renderer.present(screen, consoleOutputBuffer());
+    if (outputMode == OutputMode::terminal && phase == TerminalPhase::showingModel)
+        renderer.present(screen, consoleOutputBuffer());
 }
 
 void setCursorVisible(bool visible) {
     if (outputMode != OutputMode::terminal) return;
     cursorWanted = visible;
-    if (!windowFits) return;
+    if (phase != TerminalPhase::showingModel) return;
     // Shown only where the model has it.
     if (visible) renderer.present(screen, consoleOutputBuffer());
     renderer.setCursorVisible(visible, consoleOutputBuffer());
 }
+
+bool consoleOutputBroken() { return phase == TerminalPhase::broken; }
 
 void mirrorToTranscript(int row, int column, std::string_view text) {
     if (outputMode == OutputMode::transcript) transcript.mirror(screen, row, column, text, consoleOutputBuffer());
@@ -228,37 +255,73 @@ void leaveOnFreshRow() {
     for (int step = lineEndsToFreshRow(); step > 0; --step) screen.lineEnd();
 }
 
-// After a refused write (EIO: the terminal failed once) nothing is known of what
-// the terminal got. Its defaults, a full scroll region and a visible cursor where
-// the model has it are sent once more, whatever went before; a refusal now has
-// nobody left to be told.
-void retryRestore() {
-    static bool retried = false;
-    if (retried || outputMode != OutputMode::terminal) return;
-    retried = true;
-    screenGivenBack = true;
-    consoleOutputBuffer().clear();
-    renderer.release(screen, windowFits, consoleOutputBuffer());
-    writePendingDespiteRefusal();
+// What a change of phase asks of the terminal, done into the output buffer. A
+// file or a pipe only gets the transcript's last line end.
+void perform(TerminalAction action, TerminalPhase before) {
+    std::string& out = consoleOutputBuffer();
+    if (outputMode != OutputMode::terminal) {
+        if (action == TerminalAction::restoreModel) transcript.finish(screen, out);
+        return;
+    }
+    switch (action) {
+    case TerminalAction::nothing: return;
+    case TerminalAction::drawModel:
+        // The whole screen again, from the model, in the window as it is now.
+        out.clear();
+        renderer.forget(out);
+        presentScreen();
+        if (cursorWanted) setCursorVisible(true);
+        return;
+    case TerminalAction::showNotice:
+        out.clear();
+        renderer.showNotice(tooSmallLines, static_cast<int>(std::size(tooSmallLines)), window.rows, window.columns,
+                            out);
+        return;
+    case TerminalAction::release: {
+        // The model stays as it is; only the terminal's cursor goes to a fresh row,
+        // for the shell's word that the run was stopped.
+        const bool modelShown = before == TerminalPhase::showingModel;
+        renderer.release(screen, modelShown, out);
+        const int steps = modelShown ? lineEndsToFreshRow() : 0;
+        if (steps > 0) out += '\r';
+        out.append(static_cast<size_t>(steps), '\n');
+        return;
+    }
+    case TerminalAction::restoreModel:
+        leaveOnFreshRow();
+        renderer.restore(screen, out);
+        return;
+    case TerminalAction::restoreAsLines: renderer.restoreAsLines(screen, out); return;
+    case TerminalAction::restoreOnceMore:
+        // After a refused write (EIO: the terminal failed once) nothing is known of
+        // what the terminal got. Its defaults, a full scroll region and a visible
+        // cursor where the model has it are sent once more, whatever went before; a
+        // refusal now has nobody left to be told.
+        out.clear();
+        renderer.release(screen, windowHoldsModel(), out);
+        writePendingDespiteRefusal();
+        return;
+    }
+}
+
+void changePhase(TerminalEvent event) {
+    const bool measures = event == TerminalEvent::start || event == TerminalEvent::resize ||
+                          event == TerminalEvent::resume || event == TerminalEvent::giveBack;
+    if (measures && outputMode == OutputMode::terminal) window = windowSize();
+    const TerminalPhase before = phase;
+    const PhaseChange change = phaseChange(phase, event, windowHoldsModel());
+    phase = change.phase;
+    perform(change.action, before);
 }
 
 }  // namespace
 
 void restoreScreen() {
-    if (consoleOutputBroken()) {
-        retryRestore();
-        return;
-    }
-    // From here on the buffer holds the restore itself, which a repaint must not
-    // throw away: the terminal's signals are no longer answered.
-    screenGivenBack = true;
-    if (outputMode == OutputMode::terminal && windowFits) leaveOnFreshRow();
-    if (outputMode == OutputMode::terminal && !windowFits)
-        renderer.restoreAsLines(screen, consoleOutputBuffer());
-    else if (outputMode == OutputMode::terminal)
-        renderer.restore(screen, consoleOutputBuffer());
-    else
-        transcript.finish(screen, consoleOutputBuffer());
+    const bool broken = phase == TerminalPhase::broken;
+    // The restore goes into the buffer, which from now on no repaint throws away:
+    // the terminal's signals are no longer answered.
+    changePhase(TerminalEvent::giveBack);
+    if (broken) return;  // written through once more already
     // Only an ending signal cuts the restore short: it is answered (the ending
     // under way bounds its waits) and the rest goes out.
     while (!sendOrEnd(signalEnd)) answerSignalsOrEnd();
@@ -267,21 +330,15 @@ void restoreScreen() {
 namespace {
 
 // Gives the terminal back as it was before the run, stops, and takes it again
-// once continued; the caller repaints. An ending signal that comes before the
-// stop is answered first instead: the run ends rather than stops.
+// once continued; the caller repaints. Everything up to now goes out first, so
+// that the rows that scrolled away meanwhile reach the terminal's scrollback. An
+// ending signal that comes before the stop is answered first instead: the run
+// ends rather than stops.
 void suspendRun() {
     const bool wasRaw = rawKeyboardIsOn();
-    if (outputMode == OutputMode::terminal) {
-        // Everything up to now goes out first: the rows that scrolled away meanwhile
-        // reach the terminal's scrollback. The model stays as it is; only the
-        // terminal's cursor goes to a fresh row, for the shell.
-        presentScreen();
-        if (!sendOrEnd(signalEnd)) return;
-        renderer.release(screen, windowFits, consoleOutputBuffer());
-        const int steps = windowFits ? lineEndsToFreshRow() : 0;
-        if (steps > 0) consoleOutputBuffer() += '\r';
-        consoleOutputBuffer().append(static_cast<size_t>(steps), '\n');
-    }
+    presentScreen();
+    if (!sendOrEnd(signalEnd)) return;
+    changePhase(TerminalEvent::suspend);
     if (!sendOrEnd(signalEnd)) return;
     restoreRawKeyboard();
     stopProcess();
@@ -291,27 +348,24 @@ void suspendRun() {
 }  // namespace
 
 void answerTerminalEvents(unsigned events) {
-    if (screenGivenBack || events == 0) return;
+    if (events == 0 || phase == TerminalPhase::givenBack) return;
     if ((events & signalSuspend) != 0) suspendRun();
     if ((events & signalContinue) != 0) reapplyRawKeyboard();
-    if (outputMode != OutputMode::terminal) return;
-    // What the terminal was still to be sent goes out first, as it stands: the rows
-    // that scrolled off the model meanwhile are in it, and must reach the
-    // terminal's scrollback before the screen is drawn anew. (Not to a window too
-    // small for the screen: the notice replaces it.) A signal that cuts it short
-    // is answered next, with a repaint of its own.
-    const bool fittedBefore = windowFits;
-    measureWindow();
-    if ((events & signalSuspend) == 0 && fittedBefore && windowFits) {
-        presentScreen();
-        if (!sendOrEnd(signalsAnsweredAnywhere)) return;
+    // What the terminal was still to be sent goes out first, as it stands, while
+    // the model is shown and still will be: the rows that scrolled off the model
+    // meanwhile are in it, and must reach the terminal's scrollback before the
+    // screen is drawn anew. (A window now too small gets the notice instead.) A
+    // signal that cuts it short is answered next, with a repaint of its own.
+    if (outputMode == OutputMode::terminal && phase == TerminalPhase::showingModel) {
+        window = windowSize();
+        if (windowHoldsModel()) {
+            presentScreen();
+            if (!sendOrEnd(signalsAnsweredAnywhere)) return;
+        }
     }
-    // The whole screen again, from the model, in a window of the size it has now.
+    const bool continued = (events & (signalSuspend | signalContinue)) != 0;
+    changePhase(continued ? TerminalEvent::resume : TerminalEvent::resize);
     // It goes out now unless another signal cuts it short: then with the next
     // write, once that signal is answered.
-    consoleOutputBuffer().clear();
-    renderer.forget(consoleOutputBuffer());
-    presentScreen();
-    if (cursorWanted) setCursorVisible(true);
     (void)sendOrEnd(signalsAnsweredAnywhere);
 }

@@ -29,6 +29,9 @@ void writeFormatted(float value);
 void writeDirect(std::string_view text);
 // Hands everything pending to the terminal or the transcript.
 void flushConsole();
+// Whether standard output has refused a write; nothing more is sent to it then
+// but the terminal's restore, once more, at the end.
+bool consoleOutputBroken();
 
 // For the rest of the console.
 

@@ -245,9 +245,9 @@ void TerminalRenderer::showNotice(const std::string_view* lines, int count, int 
         std::string_view text = lines[line].substr(0, static_cast<size_t>(columns > 0 ? columns : 0));
         for (char c : text) out += localeFormOf(static_cast<uint8_t>(c));
     }
+    // The model is forgotten: the next present clears the notice and draws it all.
     *this = TerminalRenderer{};
     cursorVisible = false;
-    shownClears = -1;  // not the model's: the next present clears and draws it all
 }
 
 void TerminalRenderer::restoreAsLines(const Screen& screen, std::string& out) {

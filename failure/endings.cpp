@@ -9,7 +9,6 @@
 #include "console/console_input.h"
 #include "console/console_output.h"
 #include "console/console_start.h"
-#include "console/output_buffer.h"
 #include "failure/descriptor_host.h"
 #include "failure/exit_status.h"
 #include "failure/failure_site.h"

@@ -1,0 +1,49 @@
+#include "console/terminal_phase.h"
+
+namespace {
+
+// Where the terminal is the program's to draw on, the window decides what it shows.
+PhaseChange drawn(bool windowFits) {
+    return windowFits ? PhaseChange{TerminalPhase::showingModel, TerminalAction::drawModel}
+                      : PhaseChange{TerminalPhase::showingNotice, TerminalAction::showNotice};
+}
+
+}  // namespace
+
+PhaseChange phaseChange(TerminalPhase phase, TerminalEvent event, bool windowFits) {
+    const PhaseChange stay{phase, TerminalAction::nothing};
+    // Once given back, the terminal is nobody's business of the program's any more;
+    // a refusal then has nobody left to be told.
+    if (phase == TerminalPhase::givenBack) return stay;
+    // A refused write says nothing of what the terminal got: it is sent nothing more
+    // but, at the end, its restore once more.
+    if (phase == TerminalPhase::broken) {
+        return event == TerminalEvent::giveBack ? PhaseChange{TerminalPhase::givenBack, TerminalAction::restoreOnceMore}
+                                                : stay;
+    }
+    if (event == TerminalEvent::refusedWrite) return {TerminalPhase::broken, TerminalAction::nothing};
+    switch (phase) {
+    case TerminalPhase::notStarted:
+        if (event == TerminalEvent::start) return drawn(windowFits);
+        if (event == TerminalEvent::giveBack) return {TerminalPhase::givenBack, TerminalAction::nothing};
+        return stay;
+    case TerminalPhase::showingModel:
+    case TerminalPhase::showingNotice:
+        switch (event) {
+        case TerminalEvent::resize:
+        case TerminalEvent::resume: return drawn(windowFits);
+        case TerminalEvent::suspend: return {TerminalPhase::suspended, TerminalAction::release};
+        case TerminalEvent::giveBack:
+            return {TerminalPhase::givenBack, phase == TerminalPhase::showingModel ? TerminalAction::restoreModel
+                                                                                   : TerminalAction::restoreAsLines};
+        default: return stay;
+        }
+    case TerminalPhase::suspended:
+        // The window is measured when the run goes on; what it was meanwhile does
+        // not matter. The terminal was given back for the stop already.
+        if (event == TerminalEvent::resume) return drawn(windowFits);
+        if (event == TerminalEvent::giveBack) return {TerminalPhase::givenBack, TerminalAction::nothing};
+        return stay;
+    default: return stay;
+    }
+}
