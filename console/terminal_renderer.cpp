@@ -34,19 +34,9 @@
 #include <string_view>
 
 #include "console/charset_host.h"
+#include "console/cursor_move.h"
 
 namespace {
-
-// The shortest way to write a number: its digits.
-void appendNumber(int value, std::string& out) {
-    char digits[12];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    while (count > 0) out += digits[--count];
-}
 
 using Row = std::array<uint8_t, screenColumns>;
 
@@ -85,48 +75,8 @@ static_assert(screenColumns % 8 == 0, "rows are compared eight cells at a time")
 }  // namespace
 
 void TerminalRenderer::moveCursor(int row, int column, std::string& out) {
-    if (row == cursorRow && column == cursorColumn) return;
-    // A cursor position costs "ESC[", the row, ";" and the column, "H"; column 1 needs
-    // no column. Often shorter: going on by sending again the cells the terminal already
-    // shows, from the cursor or, after CR (and LF to go one row down), from column 1.
-    const size_t positionLength = 3 + (row >= 10 ? 2 : 1) + (column == 1 ? 0 : 1 + (column >= 10 ? 2 : 1));
-    int resendFrom = 0;
-    std::string_view lead;
-    if (row == cursorRow && cursorColumn > 0 && column > cursorColumn) {
-        resendFrom = cursorColumn;
-    } else if (row == cursorRow) {
-        lead = "\r";
-        resendFrom = 1;
-    } else if (cursorRow > 0 && row == cursorRow + 1 && row <= scrollingRows) {
-        // Below the cursor, still inside the scroll region (or the whole screen while
-        // no region is set), a line feed only goes down; the tty may add a CR to it.
-        lead = "\r\n";
-        resendFrom = 1;
-    }
-    if (resendFrom > 0) {
-        const auto& shownRow = shown.cellsOf(row);
-        size_t length = lead.size();
-        for (int at = resendFrom; at < column && length < positionLength; ++at)
-            length += localeFormOf(shownRow[static_cast<size_t>(at - 1)]).size();
-        if (length < positionLength) {
-            out += lead;
-            appendLocaleForms(std::string_view(reinterpret_cast<const char*>(shownRow.data()) + (resendFrom - 1),
-                                               static_cast<size_t>(column - resendFrom)),
-                              out);
-            cursorRow = row;
-            cursorColumn = column;
-            return;
-        }
-    }
-    out += "\x1b[";
-    appendNumber(row, out);
-    if (column != 1) {
-        out += ';';
-        appendNumber(column, out);
-    }
-    out += 'H';
-    cursorRow = row;
-    cursorColumn = column;
+    appendCursorMove(cursor, row, column, shown.cellsOf(row), out);
+    cursor = {row, column};
 }
 
 void TerminalRenderer::drawSpan(const Screen& screen, int row, int onRow, int first, int last, std::string& out) {
@@ -137,8 +87,7 @@ void TerminalRenderer::drawSpan(const Screen& screen, int row, int onRow, int fi
     appendLocaleForms(std::string_view(reinterpret_cast<const char*>(from.data()) + (first - 1), count), out);
     std::memcpy(to.data() + (first - 1), from.data() + (first - 1), count);
     // After the last column the terminal waits to wrap; its cursor is not known.
-    cursorColumn = last < screenColumns ? last + 1 : 0;
-    if (cursorColumn == 0) cursorRow = 0;
+    cursor = last < screenColumns ? KnownCursor{onRow, last + 1} : KnownCursor{};
 }
 
 void TerminalRenderer::drawChanges(const Screen& screen, int row, int onRow, std::string& out) {
@@ -149,6 +98,56 @@ void TerminalRenderer::drawChanges(const Screen& screen, int row, int onRow, std
     drawSpan(screen, row, onRow, first, lastDifference(from, to), out);
 }
 
+// A screen the model cleared since the last update is cleared on the terminal too;
+// then every row is compared. Gives the change count from which rows are compared.
+long TerminalRenderer::clearWhereCleared(const Screen& screen, std::string& out) {
+    if (screen.clearCount == shownClears) return seenChanges;
+    out += "\x1b[H\x1b[2J";
+    shown.clear();
+    shownClears = screen.clearCount;
+    shownScrolls = screen.scrollCount;
+    cursor = {1, 1};
+    return 0;
+}
+
+// The model's scrolls since the last update, replayed on the terminal, so that the
+// rows scrolled away reach its scrollback as they stood. Beyond a full window
+// nothing of the old rows survives, and rewriting the changed rows is as short:
+// then every row is compared. Gives the change count from which rows are compared.
+long TerminalRenderer::replayScrolls(const Screen& screen, long since, std::string& out) {
+    const long scrolls = screen.scrollCount - shownScrolls;
+    shownScrolls = screen.scrollCount;
+    if (scrolls >= scrollingRows) return 0;
+    if (scrolls == 0) return since;
+    if (!scrollRegionSet) {
+        // Setting the region homes the cursor.
+        out += "\x1b[1;24r";
+        scrollRegionSet = true;
+        cursor = {1, 1};
+    }
+    // What was written before the scroll is drawn where it stood then: the line
+    // just finished on row 24 goes out from where the cursor already is.
+    const int shift = static_cast<int>(scrolls);
+    for (int row = 1; row + shift <= scrollingRows; ++row)
+        if (screen.rowChangedAt[static_cast<size_t>(row - 1)] > since) drawChanges(screen, row, row + shift, out);
+    // A line feed scrolls from any column of row 24.
+    if (cursor.row != scrollingRows) moveCursor(scrollingRows, 1, out);
+    for (long i = 0; i < scrolls; ++i) {
+        out += '\n';
+        shown.scrollUp();
+    }
+    // The tty may or may not add a carriage return to the line feed.
+    cursor.column.reset();
+    return since;
+}
+
+// The rows changed since `since`, each only where it differs from the terminal's.
+void TerminalRenderer::drawChangedRows(const Screen& screen, long since, std::string& out) {
+    if (screen.changeCount == since) return;
+    for (int row = 1; row <= screenRows; ++row)
+        if (screen.rowChangedAt[static_cast<size_t>(row - 1)] > since) drawChanges(screen, row, row, out);
+}
+
 void TerminalRenderer::present(const Screen& screen, std::string& out) {
     if (shownClears == 0) out += "\x1b[0m";
     if (shownClears == 0 && cursorVisible) {
@@ -156,47 +155,9 @@ void TerminalRenderer::present(const Screen& screen, std::string& out) {
         out += "\x1b[?25l";
         cursorVisible = false;
     }
-    // Rows changed after this count are compared with the terminal; 0 compares them all.
-    long since = seenChanges;
-    if (screen.clearCount != shownClears) {
-        out += "\x1b[H\x1b[2J";
-        shown.clear();
-        shownClears = screen.clearCount;
-        shownScrolls = screen.scrollCount;
-        cursorRow = 1;
-        cursorColumn = 1;
-        since = 0;
-    }
-    const long scrolls = screen.scrollCount - shownScrolls;
-    shownScrolls = screen.scrollCount;
-    // A few scrolls are replayed on the terminal; beyond a full window nothing of the
-    // old rows survives, and rewriting the changed rows is as short.
-    if (scrolls >= scrollingRows) since = 0;
-    if (scrolls > 0 && scrolls < scrollingRows) {
-        if (!scrollRegionSet) {
-            // Setting the region homes the cursor.
-            out += "\x1b[1;24r";
-            scrollRegionSet = true;
-            cursorRow = 1;
-            cursorColumn = 1;
-        }
-        // What was written before the scroll is drawn where it stood then: the line
-        // just finished on row 24 goes out from where the cursor already is.
-        const int shift = static_cast<int>(scrolls);
-        for (int row = 1; row + shift <= scrollingRows; ++row)
-            if (screen.rowChangedAt[static_cast<size_t>(row - 1)] > since) drawChanges(screen, row, row + shift, out);
-        // A line feed scrolls from any column of row 24.
-        if (cursorRow != scrollingRows) moveCursor(scrollingRows, 1, out);
-        for (long i = 0; i < scrolls; ++i) {
-            out += '\n';
-            shown.scrollUp();
-        }
-        // The tty may or may not add a carriage return to the line feed.
-        cursorColumn = 0;
-    }
-    if (screen.changeCount != since)
-        for (int row = 1; row <= screenRows; ++row)
-            if (screen.rowChangedAt[static_cast<size_t>(row - 1)] > since) drawChanges(screen, row, row, out);
+    long since = clearWhereCleared(screen, out);
+    since = replayScrolls(screen, since, out);
+    drawChangedRows(screen, since, out);
     seenChanges = screen.changeCount;
     moveCursor(screen.row, screen.column, out);
 }
@@ -215,8 +176,7 @@ void TerminalRenderer::restore(const Screen& screen, std::string& out) {
         // Resetting the region homes the cursor too.
         out += "\x1b[r";
         scrollRegionSet = false;
-        cursorRow = 1;
-        cursorColumn = 1;
+        cursor = {1, 1};
     }
     moveCursor(screen.row, screen.column, out);
     setCursorVisible(true, out);
@@ -230,7 +190,7 @@ void TerminalRenderer::forget(std::string& out) {
 void TerminalRenderer::release(const Screen& screen, bool placeCursor, std::string& out) {
     out += "\x1b[0m\x1b[r";
     if (placeCursor) {
-        cursorRow = 0;
+        cursor = {};  // the region's reset homes the cursor on some terminals only
         moveCursor(screen.row, screen.column, out);
     }
     out += "\x1b[?25h";
@@ -240,7 +200,7 @@ void TerminalRenderer::release(const Screen& screen, bool placeCursor, std::stri
 void TerminalRenderer::showNotice(const std::string_view* lines, int count, int rows, int columns, std::string& out) {
     out += "\x1b[0m\x1b[r\x1b[?25l\x1b[H\x1b[2J";
     for (int line = 0; line < count && line < rows; ++line) {
-        cursorRow = 0;
+        cursor = {};
         moveCursor(line + 1, 1, out);
         std::string_view text = lines[line].substr(0, static_cast<size_t>(columns > 0 ? columns : 0));
         for (char c : text) out += localeFormOf(static_cast<uint8_t>(c));

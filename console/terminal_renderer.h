@@ -3,16 +3,16 @@
 #include <string>
 #include <string_view>
 
+#include "console/cursor_move.h"
 #include "console/screen.h"
 
 // Makes a VT100/xterm-compatible terminal show the screen model, by appending
 // escape sequences and text in the locale's character set to an output string.
 struct TerminalRenderer {
-    Screen shown;           // what the terminal shows, as far as this renderer drew it
-    long shownClears = 0;   // the model's clearCount last drawn
-    long shownScrolls = 0;  // the model's scrollCount last drawn
-    int cursorRow = 0;      // the terminal's cursor, 0 where not known
-    int cursorColumn = 0;
+    Screen shown;               // what the terminal shows, as far as this renderer drew it
+    long shownClears = 0;       // the model's clearCount last drawn
+    long shownScrolls = 0;      // the model's scrollCount last drawn
+    KnownCursor cursor;         // the terminal's cursor, as far as it is known
     bool cursorVisible = true;  // a terminal starts with its cursor shown
     bool scrollRegionSet = false;
     long seenChanges = 0;           // the model's changeCount last drawn; 0 compares every row
@@ -40,6 +40,10 @@ struct TerminalRenderer {
     void restoreAsLines(const Screen& screen, std::string& out);
 
 private:
+    // The three steps of present.
+    long clearWhereCleared(const Screen& screen, std::string& out);
+    long replayScrolls(const Screen& screen, long since, std::string& out);
+    void drawChangedRows(const Screen& screen, long since, std::string& out);
     void moveCursor(int row, int column, std::string& out);
     void drawSpan(const Screen& screen, int row, int onRow, int first, int last, std::string& out);
     // Draws what differs between the model's row and the terminal's row `onRow`.
