@@ -9,6 +9,7 @@
 #include "app/year_range_dialog.h"
 #include "calendar/holidays.h"
 #include "calendar/rounding.h"
+#include "console/console_output.h"
 #include "failure/endings.h"
 
 // The file is opened and its header written before the banner appears, so the
@@ -30,6 +31,8 @@ void runMainSequence() {
 
     writeDateIndexRecord();
     printClosingInstructions();
+    // The terminal draws the closing instructions while the file is synced.
+    letTerminalCatchUp();
     closeOutputFile();
     endProgram();
 }

@@ -236,6 +236,10 @@ void writeDirect(std::string_view text) {
 
 void flushConsole() { sendEverythingOrEnd(); }
 
+void letTerminalCatchUp() {
+    if (outputMode == OutputMode::terminal) sendEverythingOrEnd();
+}
+
 namespace {
 
 // Whatever runs after the program (the shell's prompt, or its word that the run

@@ -22,6 +22,11 @@ void writeNumber(float value);
 // Format "##.": the whole number right-aligned in two positions, then ".".
 void writeFormatted(float value);
 
+// Sends a terminal what it has not been sent yet, so that it draws while the
+// program waits on something else (the file's sync); a file or a pipe gets it
+// with the rest.
+void letTerminalCatchUp();
+
 // For the endings.
 
 // Report text at the cursor, moving it as ordinary output does; CR goes to column 1,

@@ -87,14 +87,24 @@ copy_and_sync() { cp "$work/reference/OSTERN.ADB" OSTERN.ADB && sync OSTERN.ADB;
 copy_the_file() { cp "$work/reference/OSTERN.ADB" OSTERN.ADB; }
 narrowest_redirected() { "$binary" <"$work/narrowest" >transcript; }
 do_nothing() { /bin/true; }
-widest_on_terminal() { "$binary" <"$work/widest"; }
-cat_on_terminal() { cat "$work/terminal.bytes"; }
+# Waits until the terminal has drawn everything it was sent: it answers a query
+# of its cursor's place only once it has taken in all that came before it. So the
+# runs on the terminal are timed until drawn, not until their last write.
+until_drawn() {
+    stty raw -echo
+    printf '\033[6n'
+    IFS= read -r -d R _
+    stty "$terminal_settings"
+}
+widest_on_terminal() { "$binary" <"$work/widest"; until_drawn; }
+cat_on_terminal() { cat "$work/terminal.bytes"; until_drawn; }
 
 # The part that runs inside the tmux pane, with standard output on its terminal.
 in_terminal() {
     work=$1
     pairs=$2
     cd "$work"
+    terminal_settings=$(stty -g)
     # The bytes one run sends to this terminal, for cat to send the same way.
     mkdir terminal-capture
     (cd terminal-capture && script -q -c "'$binary' <'$work/widest'" /dev/null >"$work/terminal.bytes")
@@ -213,7 +223,7 @@ time_row "the sync: cp + sync : cp" widest.b widest.c ""
 row "fsync in the program (strace -T) : its whole run" "$(spread fsync.a ms)" "$(spread widest.a ms)" \
     "$(ratio "$(median fsync.a)" "$(median widest.a)")" "" ""
 time_row "one year redirected : /bin/true" narrowest.a narrowest.b "<= 1.5"
-time_row "widest range on the terminal : cat" terminal.a terminal.b ""
+time_row "widest range on the terminal until drawn : cat" terminal.a terminal.b "<= 1.0"
 row "peak memory, widest redirected : cp" "$(spread peak.a)" "$(spread peak.b)" \
     "$(ratio "$(median peak.a)" "$(median peak.b)")" "" "<= 1.0"
 row "peak memory, widest on the terminal : cp" "$(tail -1 terminal.peak) KiB" "$(median peak.b) KiB" \
