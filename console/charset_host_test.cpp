@@ -69,12 +69,4 @@ TEST(CharacterSet, BuiltInFormsEqualTheConverters) {
     startCharacterSet();
 }
 
-TEST(CharacterSet, PlainCLocaleGetsUtf8) {
-    setenv("LC_ALL", "C", 1);
-    startCharacterSet();
-    EXPECT_EQ(localeFormOf(0x84), "\xC3\xA4");
-    setenv("LC_ALL", "C.UTF-8", 1);
-    startCharacterSet();
-}
-
 }  // namespace

@@ -13,6 +13,7 @@
 #include "console/keyboard_host.h"
 #include "console/keys.h"
 #include "console/line_editor.h"
+#include "console/line_skip_host.h"
 #include "console/number_rules.h"
 #include "failure/call_site.h"
 #include "failure/endings.h"

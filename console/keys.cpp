@@ -1,5 +1,6 @@
 #include "console/keys.h"
 
+#include "console/charset.h"
 #include "console/charset_host.h"
 
 // Terminals send most editing keys as escape sequences: CSI (ESC [, parameters
@@ -54,16 +55,10 @@ void reset(KeyDecoder& decoder) {
 // the start of one, or unusable.
 // Whether the pending bytes begin a UTF-8 character that is not complete yet. A
 // character the code page lacks ("ő", an emoji) is read to its end, so that it is
-// one unusable key, one bell, however many bytes it has.
+// one unusable key, one bell, however many bytes it has; a form that no character
+// has (an overlong one, a surrogate) is unusable at its first wrong byte.
 bool incompleteUtf8(const std::string& pending) {
-    if (!localeIsUtf8() || pending.empty()) return false;
-    const auto lead = static_cast<uint8_t>(pending[0]);
-    const size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
-    if (lead >= 0xF5) return false;
-    for (size_t i = 1; i < pending.size(); ++i) {
-        if ((static_cast<uint8_t>(pending[i]) & 0xC0) != 0x80) return false;
-    }
-    return pending.size() < length;
+    return localeIsUtf8() && !pending.empty() && decodeUtf8(pending).status == Utf8Status::incomplete;
 }
 
 void startCharacter(KeyDecoder& decoder, uint8_t byte, std::vector<Key>& keys) {

@@ -127,6 +127,7 @@ TEST_F(KeyDecoderTest, ConvertsLocaleCharactersToCodePage437) {
         {"\xc5\x91" "1", {unusable, ch('1')}},               // ő: two bytes, one key, one bell
         {"\xf0\x9f\x98\x80" "1", {unusable, ch('1')}},      // an emoji: four bytes, one key
         {"\xc3" "1", {unusable, ch('1')}},                   // a broken character
+        {"\xed\xa0\x80" "1", {unusable, unusable, ch('1')}},  // a surrogate: broken at its second byte
         {"\xc3\x03", {unusable, interrupt}},
         {"\xc3", {unusable}},                                // cut short
         {"\xff", {unusable}},

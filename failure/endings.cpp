@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "agenda_db/output_channel.h"
+#include "console/charset.h"
 #include "console/console_input.h"
 #include "console/console_output.h"
 #include "console/console_start.h"

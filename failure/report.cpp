@@ -33,36 +33,3 @@ ReportText failureReportLine(uint8_t errorNumber, FailureSite site) {
     appendHex4(line, site.offset);
     return line;
 }
-
-// The console does this for everything it shows; the start-up reports come
-// before it has started and the last-resort report goes around it, so they
-// carry their own small table for the letters the reports use.
-namespace {
-
-struct OutsideLetter {
-    unsigned char cp437;
-    std::string_view utf8;
-};
-
-constexpr OutsideLetter outsideLetters[] = {
-    {0x84, "\xC3\xA4"}, {0x94, "\xC3\xB6"}, {0x81, "\xC3\xBC"},  // ä ö ü
-    {0x8E, "\xC3\x84"}, {0x99, "\xC3\x96"}, {0x9A, "\xC3\x9C"},  // Ä Ö Ü
-    {0xE1, "\xC3\x9F"},                                          // ß
-};
-
-std::string_view outsideLetter(const char& c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) return {&c, 1};
-    for (const OutsideLetter& letter : outsideLetters) {
-        if (letter.cp437 == byte) return letter.utf8;
-    }
-    return "?";
-}
-
-}  // namespace
-
-ReportText outsideForm(std::string_view cp437) {
-    ReportText text;
-    for (const char& c : cp437) text.append(outsideLetter(c));
-    return text;
-}

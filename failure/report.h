@@ -26,7 +26,3 @@ struct ReportText {
 
 // "<catalogue text> in Modul ZEBLORIN an Adresse SSSS:OOOO", no line ends.
 ReportText failureReportLine(uint8_t errorNumber, FailureSite site);
-
-// The text in the characters of a UTF-8 terminal or file, for the reports that
-// are written before the console has started or past it.
-ReportText outsideForm(std::string_view cp437);

@@ -44,12 +44,3 @@ TEST(FailureSite, SameReturnAddressSameSiteDifferentAddressDifferentOffset) {
     EXPECT_EQ(a.segment, c.segment);
     EXPECT_NE(a.offset, c.offset);
 }
-
-TEST(Report, OutsideFormTurnsTheUmlautsIntoUtf8) {
-    EXPECT_EQ(outsideForm(versionTooOldText).view(), "DOS 2.10 oder h\xC3\xB6here Version erforderlich");
-    EXPECT_EQ(outsideForm(memoryTooSmallText).view(), "Speicherkapazit\xC3\xA4t reicht nicht aus");
-    EXPECT_EQ(outsideForm(keyPromptText).view(),
-              "Beliebige Taste zum Fortsetzen dr\xC3\xBC"
-              "cken");
-    EXPECT_EQ(outsideForm("\x9A\xE1\xB0\r\n").view(), "\xC3\x9C\xC3\x9F?\r\n");
-}
