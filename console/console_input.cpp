@@ -152,8 +152,7 @@ bool terminalEchoesEntries() { return !rawKeyboardIsOn() && standardInputIsConso
 
 // The start row as it is now: the entry itself may have scrolled the screen.
 void mirrorEntry(const Screen& screen, const EntryView& view, const LineEditor& editor) {
-    if (consoleOutputMode() == OutputMode::transcript && !terminalEchoesEntries())
-        mirrorToTranscript(entryStartRow(screen, view), view.startColumn, editor.text);
+    if (!terminalEchoesEntries()) mirrorToTranscript(entryStartRow(screen, view), view.startColumn, editor.text);
 }
 
 // One entry, echoed from the cursor; returns its text when Enter ends it, with the
@@ -176,7 +175,7 @@ std::string readEntry() {
         switch (feedKey(editor, key)) {
         case EditResult::continued:
             drawEntry(screen, view, editor);
-            presentScreen();
+            presentEntry(view, editor);
             break;
         case EditResult::bell:
             if (fromKeyboard || !rangForLine) ringBell();
@@ -184,11 +183,13 @@ std::string readEntry() {
             break;
         case EditResult::entered:
             finishEntry(screen, view, editor);
+            endPresentedEntry();
             mirrorEntry(screen, view, editor);
             if (terminalEchoesEntries()) entryEchoedByTerminal();
             return editor.text;
         case EditResult::interrupted:
             moveBehindEntry(screen, view, editor);
+            endPresentedEntry();
             mirrorEntry(screen, view, editor);
             presentScreen();
             interruptProgram();

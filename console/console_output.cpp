@@ -7,9 +7,11 @@
 #include <chrono>
 
 #include "console/console_start.h"
+#include "console/entry.h"
 #include "console/keyboard_host.h"
 #include "console/number_text.h"
 #include "console/output_buffer.h"
+#include "console/plain_form.h"
 #include "console/terminal_phase.h"
 #include "console/terminal_renderer.h"
 #include "console/transcript.h"
@@ -33,11 +35,28 @@ TerminalPhase phase = TerminalPhase::notStarted;
 WindowSize window;
 bool cursorWanted = false;  // a key is awaited: the cursor shows wherever the model is shown
 
-constexpr std::string_view tooSmallLines[] = {
-    "Das Fenster ist zu klein.",
-    "Es braucht mindestens",
-    "80 x 24 Zeichen.",
+// A window too small for the model gets the plain form of the transcript, below
+// the notice (console/plain_form.h).
+PlainForm plain;
+std::string plainScratch;  // the transcript's bytes on their way into the plain form
+// The model's scrollCount when everything the terminal was to be sent last went
+// out: the rows that scrolled off since then it has not seen.
+long scrollsSent = 0;
+
+// The entry being typed, as it was last shown, for the plain form to show it again
+// after a change of the window.
+struct EntryBeingTyped {
+    bool active = false;
+    EntryView view;
+    std::string text;
+    size_t position = 0;
 };
+EntryBeingTyped entryBeingTyped;
+
+constexpr std::string_view tooSmallNotice =
+    "Das Fenster ist zu klein.\n"
+    "Es braucht mindestens\n"
+    "80 x 24 Zeichen.\n";
 
 bool rowIsBlank(int row) {
     const auto& cells = screen.cellsOf(row);
@@ -54,9 +73,21 @@ bool windowHoldsModel() {
            (window.rows >= rowsNeeded() && window.columns >= screenColumns);
 }
 
+// Whatever `write` appends of the transcript reaches standard output: a file or a
+// pipe gets it as it is, a window too small for the model through the plain form.
+template <typename Write>
+void intoTranscript(const Write& write) {
+    if (outputMode == OutputMode::transcript) {
+        write(consoleOutputBuffer());
+    } else if (phase == TerminalPhase::showingPlain) {
+        plainScratch.clear();
+        write(plainScratch);
+        plain.take(plainScratch, consoleOutputBuffer());
+    }
+}
+
 void putByte(uint8_t byte) {
-    if (outputMode == OutputMode::transcript)
-        transcript.put(screen, screen.row, screen.column, byte, consoleOutputBuffer());
+    intoTranscript([&](std::string& out) { transcript.put(screen, screen.row, screen.column, byte, out); });
     screen.put(byte);
 }
 
@@ -65,8 +96,7 @@ void putByte(uint8_t byte) {
 void putText(std::string_view text) {
     while (!text.empty()) {
         const std::string_view piece = text.substr(0, static_cast<size_t>(screenColumns - screen.column) + 1);
-        if (outputMode == OutputMode::transcript)
-            transcript.putRow(screen, screen.row, screen.column, piece, consoleOutputBuffer());
+        intoTranscript([&](std::string& out) { transcript.putRow(screen, screen.row, screen.column, piece, out); });
         screen.write(piece);
         text.remove_prefix(piece.size());
     }
@@ -131,9 +161,11 @@ bool sendOrEnd(unsigned cutShortBy) {
 void sendEverythingOrEnd() {
     for (;;) {
         presentScreen();
-        if (sendOrEnd(signalsAnsweredAnywhere)) return;
+        if (phase == TerminalPhase::showingPlain) plain.release(consoleOutputBuffer());
+        if (sendOrEnd(signalsAnsweredAnywhere)) break;
         answerSignalsOrEnd();
     }
+    scrollsSent = screen.scrollCount;
 }
 
 // Every operation ends here. The terminal is sent the model only when the bytes
@@ -171,7 +203,20 @@ void setCursorVisible(bool visible) {
 bool consoleOutputBroken() { return phase == TerminalPhase::broken; }
 
 void mirrorToTranscript(int row, int column, std::string_view text) {
-    if (outputMode == OutputMode::transcript) transcript.mirror(screen, row, column, text, consoleOutputBuffer());
+    intoTranscript([&](std::string& out) { transcript.mirror(screen, row, column, text, out); });
+}
+
+void presentEntry(const EntryView& view, const LineEditor& editor) {
+    entryBeingTyped = {true, view, editor.text, editor.position};
+    if (phase == TerminalPhase::showingPlain)
+        plain.showEntry(editor.text, editor.position, consoleOutputBuffer());
+    else
+        presentScreen();
+}
+
+void endPresentedEntry() {
+    if (phase == TerminalPhase::showingPlain) plain.endEntry(consoleOutputBuffer());
+    entryBeingTyped.active = false;
 }
 
 void entryEchoedByTerminal() {
@@ -259,6 +304,50 @@ void leaveOnFreshRow() {
     for (int step = lineEndsToFreshRow(); step > 0; --step) screen.lineEnd();
 }
 
+// A row of the model as a plain line: its cells up to the last one written.
+std::string lineOf(const ScreenRow& cells) {
+    int last = screenColumns;
+    while (last > 0 && cells[static_cast<size_t>(last - 1)] == ' ') --last;
+    std::string line;
+    appendLocaleForms(std::string_view(reinterpret_cast<const char*>(cells.data()), static_cast<size_t>(last)), line);
+    return line;
+}
+
+// The window has just become too small for the model: it is cleared and shows the
+// notice; then the rows that scrolled off the model since the terminal was last
+// sent everything (so that none is missing from its scrollback), the model's rows
+// down to where the output goes on (the place of the entry being typed, or the
+// cursor), and the entry. From there the transcript goes on in the plain form.
+void showPlainForm(std::string& out) {
+    out.clear();
+    out += "\x1b[0m\x1b[r\x1b[H\x1b[2J\x1b[?25h";
+    renderer = TerminalRenderer{};
+    plain.start(window.columns);
+    plain.take(tooSmallNotice, out);
+    plain.take("\n", out);
+    for (long scroll = scrollsSent + 1; scroll <= screen.scrollCount; ++scroll) {
+        if (const ScreenRow* row = screen.rowScrolledOff(scroll)) plain.take(lineOf(*row) + "\n", out);
+    }
+    int goOnRow = screen.row;
+    int goOnColumn = screen.column;
+    if (entryBeingTyped.active) {
+        goOnRow = entryStartRow(screen, entryBeingTyped.view);
+        goOnColumn = entryBeingTyped.view.startColumn;
+        if (goOnRow < 1) {
+            goOnRow = 1;
+            goOnColumn = 1;
+        }
+    }
+    for (int row = 1; row < goOnRow; ++row) plain.take(lineOf(screen.cellsOf(row)) + "\n", out);
+    const ScreenRow& last = screen.cellsOf(goOnRow);
+    std::string start;
+    appendLocaleForms(std::string_view(reinterpret_cast<const char*>(last.data()), static_cast<size_t>(goOnColumn - 1)),
+                      start);
+    plain.take(start, out);
+    transcript.continueAt(screen, goOnRow, goOnColumn);
+    if (entryBeingTyped.active) plain.showEntry(entryBeingTyped.text, entryBeingTyped.position, out);
+}
+
 // What a change of phase asks of the terminal, done into the output buffer. A
 // file or a pipe only gets the transcript's last line end.
 void perform(TerminalAction action, TerminalPhase before) {
@@ -276,17 +365,18 @@ void perform(TerminalAction action, TerminalPhase before) {
         presentScreen();
         if (cursorWanted) setCursorVisible(true);
         return;
-    case TerminalAction::showNotice:
-        out.clear();
-        renderer.showNotice(tooSmallLines, static_cast<int>(std::size(tooSmallLines)), window.rows, window.columns,
-                            out);
-        return;
+    case TerminalAction::showPlain: showPlainForm(out); return;
     case TerminalAction::release: {
         // The model stays as it is; only the terminal's cursor goes to a fresh row,
         // for the shell's word that the run was stopped.
-        const bool modelShown = before == TerminalPhase::showingModel;
-        renderer.release(screen, modelShown, out);
-        const int steps = modelShown ? lineEndsToFreshRow() : 0;
+        if (before != TerminalPhase::showingModel) {
+            // The plain form has set nothing to give back; its line is ended.
+            plain.release(out);
+            if (!plain.lineIsEmpty()) plain.take("\n", out);
+            return;
+        }
+        renderer.release(screen, true, out);
+        const int steps = lineEndsToFreshRow();
         if (steps > 0) out += '\r';
         out.append(static_cast<size_t>(steps), '\n');
         return;
@@ -295,7 +385,13 @@ void perform(TerminalAction action, TerminalPhase before) {
         leaveOnFreshRow();
         renderer.restore(screen, out);
         return;
-    case TerminalAction::restoreAsLines: renderer.restoreAsLines(screen, out); return;
+    case TerminalAction::restorePlain:
+        // The plain form's last line ended, as the transcript's is.
+        plainScratch.clear();
+        transcript.finish(screen, plainScratch);
+        plain.take(plainScratch, out);
+        plain.release(out);
+        return;
     case TerminalAction::restoreOnceMore:
         // After a refused write (EIO: the terminal failed once) nothing is known of
         // what the terminal got. Its defaults, a full scroll region and a visible
@@ -365,7 +461,13 @@ void answerTerminalEvents(unsigned events) {
         if (windowHoldsModel()) {
             presentScreen();
             if (!sendOrEnd(signalsAnsweredAnywhere)) return;
+            scrollsSent = screen.scrollCount;
         }
+    } else if (phase == TerminalPhase::showingPlain) {
+        // The plain form is right for any window: it all goes out.
+        plain.release(consoleOutputBuffer());
+        if (!sendOrEnd(signalsAnsweredAnywhere)) return;
+        scrollsSent = screen.scrollCount;
     }
     const bool continued = (events & (signalSuspend | signalContinue)) != 0;
     changePhase(continued ? TerminalEvent::resume : TerminalEvent::resize);

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "console/entry.h"
+#include "console/line_editor.h"
 #include "console/screen.h"
 
 // The console's output: an 80 x 25 text screen of code page 437 cells with one
@@ -57,8 +59,15 @@ void presentScreen();
 // Shows the cursor while a key is awaited, hides it while the program writes.
 void setCursorVisible(bool visible);
 // Writes text into the transcript as if written on the screen from (row, column);
-// used for the final text of an entry. Does nothing in terminal mode.
+// used for the final text of an entry. Does nothing while the terminal shows the
+// model.
 void mirrorToTranscript(int row, int column, std::string_view text);
+// Shows the entry being typed as it stands now: on the model, or, in a window too
+// small for it, on its line of the plain form.
+void presentEntry(const EntryView& view, const LineEditor& editor);
+// The entry is over: its line of the plain form goes back to what the transcript
+// wrote, for the entry's final text to follow through it (mirrorToTranscript).
+void endPresentedEntry();
 // The terminal has echoed an entry and its line end itself (a terminal that keeps
 // its own line editing): the transcript goes on from the cursor.
 void entryEchoedByTerminal();

@@ -60,6 +60,7 @@ void Screen::lineFeed() {
 void Screen::carriageReturn() { column = 1; }
 
 void Screen::scrollUp() {
+    scrolledOff[static_cast<size_t>(scrollCount % rowsKeptAfterScroll)] = cellsOf(1);
     firstSlot = (firstSlot + 1) % scrollingRows;
     cellsOf(scrollingRows).fill(' ');
     std::copy(rowChangedAt.begin() + 1, rowChangedAt.begin() + scrollingRows, rowChangedAt.begin());
@@ -73,4 +74,9 @@ ScreenCells Screen::cells() const {
     ScreenCells inOrder;
     for (int atRow = 1; atRow <= screenRows; ++atRow) inOrder[static_cast<size_t>(atRow - 1)] = cellsOf(atRow);
     return inOrder;
+}
+
+const ScreenRow* Screen::rowScrolledOff(long scroll) const {
+    if (scroll < 1 || scroll > scrollCount || scroll <= scrollCount - rowsKeptAfterScroll) return nullptr;
+    return &scrolledOff[static_cast<size_t>((scroll - 1) % rowsKeptAfterScroll)];
 }

@@ -49,6 +49,11 @@ struct Screen {
     const ScreenRow& cellsOf(int atRow) const { return slots[slotOf(atRow)]; }
     // Every row's cells, row 1 first.
     ScreenCells cells() const;
+    // The row that scroll number `scroll` (1 for the first scroll since the start)
+    // took off the top, for the last rowsKeptAfterScroll scrolls; null for older
+    // ones. Whoever follows the screen can still show what it had not been sent.
+    static constexpr long rowsKeptAfterScroll = 256;
+    const ScreenRow* rowScrolledOff(long scroll) const;
 
 private:
     // Rows 1 to 24 turn round slots 0 to 23, so that a scroll moves no cell: the
@@ -59,4 +64,5 @@ private:
     }
     ScreenCells slots{};
     int firstSlot = 0;  // the slot of row 1
+    std::array<ScreenRow, rowsKeptAfterScroll> scrolledOff{};
 };

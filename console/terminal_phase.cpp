@@ -5,7 +5,7 @@ namespace {
 // Where the terminal is the program's to draw on, the window decides what it shows.
 PhaseChange drawn(bool windowFits) {
     return windowFits ? PhaseChange{TerminalPhase::showingModel, TerminalAction::drawModel}
-                      : PhaseChange{TerminalPhase::showingNotice, TerminalAction::showNotice};
+                      : PhaseChange{TerminalPhase::showingPlain, TerminalAction::showPlain};
 }
 
 }  // namespace
@@ -28,14 +28,14 @@ PhaseChange phaseChange(TerminalPhase phase, TerminalEvent event, bool windowFit
         if (event == TerminalEvent::giveBack) return {TerminalPhase::givenBack, TerminalAction::nothing};
         return stay;
     case TerminalPhase::showingModel:
-    case TerminalPhase::showingNotice:
+    case TerminalPhase::showingPlain:
         switch (event) {
         case TerminalEvent::resize:
         case TerminalEvent::resume: return drawn(windowFits);
         case TerminalEvent::suspend: return {TerminalPhase::suspended, TerminalAction::release};
         case TerminalEvent::giveBack:
-            return {TerminalPhase::givenBack, phase == TerminalPhase::showingModel ? TerminalAction::restoreModel
-                                                                                   : TerminalAction::restoreAsLines};
+            return {TerminalPhase::givenBack,
+                    phase == TerminalPhase::showingModel ? TerminalAction::restoreModel : TerminalAction::restorePlain};
         default: return stay;
         }
     case TerminalPhase::suspended:

@@ -3,14 +3,14 @@
 // What standard output shows and whose it is, and how that changes: the one
 // record of it, so that no flag or sentinel has to be read together with another
 // to know. A file or a pipe (the transcript) goes through the same phases, but
-// never shows a notice and has no window to measure.
+// never shows the plain form and has no window to measure.
 enum class TerminalPhase {
-    notStarted,     // the console has not started: nothing of the program's is shown
-    showingModel,   // it shows the screen model (or the transcript follows it)
-    showingNotice,  // the window is too small for the model: it shows the notice instead
-    suspended,      // the run is stopped: the terminal is the shell's, as it was found
-    givenBack,      // the run has ended: the terminal is as it was found, for good
-    broken,         // it refused a write: nothing more is sent but one last restore
+    notStarted,    // the console has not started: nothing of the program's is shown
+    showingModel,  // it shows the screen model (or the transcript follows it)
+    showingPlain,  // the window is too small for the model: the notice, and the plain form below it
+    suspended,     // the run is stopped: the terminal is the shell's, as it was found
+    givenBack,     // the run has ended: the terminal is as it was found, for good
+    broken,        // it refused a write: nothing more is sent but one last restore
 };
 
 enum class TerminalEvent {
@@ -26,10 +26,10 @@ enum class TerminalEvent {
 enum class TerminalAction {
     nothing,
     drawModel,        // clear it and draw the whole model, in the window as it is now
-    showNotice,       // clear it and show the notice, cut to the window
+    showPlain,        // clear it, show the notice, and go on in the plain form
     release,          // give it back for the stop: defaults, full scroll region, cursor shown
     restoreModel,     // give it back for good, the model's rows left where they stand
-    restoreAsLines,   // give it back for good from the notice: the model's rows as plain lines
+    restorePlain,     // give it back for good from the plain form: its last line ended
     restoreOnceMore,  // give it back once more after a refusal, whatever it got before
 };
 

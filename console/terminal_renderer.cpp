@@ -21,13 +21,13 @@
 //   LF at row 24      scroll rows 1 to 24 up by one, as the model did
 //   ESC [ r           the full scroll region back, at every ending and suspension,
 //                     and before a full repaint (homes the cursor)
-//   CR LF             the rows of the model as plain lines, at an ending in a window
-//                     too small for it
 //   BEL               the bell of the dialog and of the entry (sent by the console)
 //   text              the cells, each in the locale's characters
+// A window too small for the model gets, from the console, ESC [ 0 m ESC [ r
+// ESC [ H ESC [ 2 J ESC [ ? 25 h once, and then the plain form
+// (console/plain_form.h): text, CR LF, ESC [ K and ESC [ n C.
 #include "console/terminal_renderer.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -192,37 +192,6 @@ void TerminalRenderer::release(const Screen& screen, bool placeCursor, std::stri
     if (placeCursor) {
         cursor = {};  // the region's reset homes the cursor on some terminals only
         moveCursor(screen.row, screen.column, out);
-    }
-    out += "\x1b[?25h";
-    *this = TerminalRenderer{};
-}
-
-void TerminalRenderer::showNotice(const std::string_view* lines, int count, int rows, int columns, std::string& out) {
-    out += "\x1b[0m\x1b[r\x1b[?25l\x1b[H\x1b[2J";
-    for (int line = 0; line < count && line < rows; ++line) {
-        cursor = {};
-        moveCursor(line + 1, 1, out);
-        std::string_view text = lines[line].substr(0, static_cast<size_t>(columns > 0 ? columns : 0));
-        for (char c : text) out += localeFormOf(static_cast<uint8_t>(c));
-    }
-    // The model is forgotten: the next present clears the notice and draws it all.
-    *this = TerminalRenderer{};
-    cursorVisible = false;
-}
-
-void TerminalRenderer::restoreAsLines(const Screen& screen, std::string& out) {
-    out += "\x1b[0m\x1b[r\x1b[H\x1b[2J";
-    int lastRow = screen.column > 1 ? screen.row : screen.row - 1;
-    for (int row = scrollingRows; row > lastRow; --row) {
-        auto& cells = screen.cellsOf(row);
-        if (std::any_of(cells.begin(), cells.end(), [](uint8_t cell) { return cell != ' '; })) lastRow = row;
-    }
-    for (int row = 1; row <= lastRow; ++row) {
-        auto& cells = screen.cellsOf(row);
-        int last = screenColumns;
-        while (last > 0 && cells[static_cast<size_t>(last - 1)] == ' ') --last;
-        for (int column = 1; column <= last; ++column) out += localeFormOf(cells[static_cast<size_t>(column - 1)]);
-        out += "\r\n";
     }
     out += "\x1b[?25h";
     *this = TerminalRenderer{};

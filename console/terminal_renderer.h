@@ -31,13 +31,6 @@ struct TerminalRenderer {
     // full scroll region, the cursor shown (where the model has it, if `placeCursor`);
     // what the terminal shows is forgotten.
     void release(const Screen& screen, bool placeCursor, std::string& out);
-    // Instead of the model, which the window cannot hold: `lines` (code page 437)
-    // on a cleared window of `rows` x `columns`, cut to fit; the model is forgotten.
-    void showNotice(const std::string_view* lines, int count, int rows, int columns, std::string& out);
-    // The ending in a window too small for the model: its rows as plain lines from
-    // the top of a cleared window, down to the cursor's row or the last written one,
-    // the cursor on the row below them.
-    void restoreAsLines(const Screen& screen, std::string& out);
 
 private:
     // The three steps of present.

@@ -60,11 +60,11 @@ void Transcript::mirror(const Screen& screen, int atRow, int atColumn, std::stri
     }
 }
 
-void Transcript::continueAtCursor(const Screen& screen) {
+void Transcript::continueAt(const Screen& screen, int atRow, int atColumn) {
     follow(screen);
     lineBreakPending = false;
-    row = screen.row;
-    column = screen.column;
+    row = atRow;
+    column = atColumn;
 }
 
 void Transcript::finish(const Screen& screen, std::string& out) {

@@ -34,7 +34,10 @@ struct Transcript {
     void mirror(const Screen& screen, int atRow, int atColumn, std::string_view text, std::string& out);
     // Goes on from the screen's cursor without writing anything: the terminal itself
     // has shown what lies before it (its own echo of an entry and its line end).
-    void continueAtCursor(const Screen& screen);
+    void continueAtCursor(const Screen& screen) { continueAt(screen, screen.row, screen.column); }
+    // Goes on from (atRow, atColumn) without writing anything: what lies before it
+    // has been shown otherwise.
+    void continueAt(const Screen& screen, int atRow, int atColumn);
     // The line ends up to the screen's cursor row, so the transcript ends with a line end.
     void finish(const Screen& screen, std::string& out);
 

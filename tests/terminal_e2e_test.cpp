@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -31,6 +32,15 @@ const std::string program = shellQuote(zeblorinBinary);
 // test can hold the program while the years go by.
 const std::string slowListing = "LD_PRELOAD=" + shellQuote(ZEBLORIN_WRITE_SHIM) +
                                 " ZEBLORIN_SHIM_SLOW_FILES_MS=10 ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
+
+// How many of `expected` appear in `seen` in their order; lines between them, and
+// a line seen twice, do not matter.
+size_t inOrder(const Rows& expected, const Rows& seen) {
+    size_t found = 0;
+    for (const std::string& line : seen)
+        if (found < expected.size() && line == expected[found]) ++found;
+    return found;
+}
 
 // Stops the process and waits until it is stopped; false if it was over first.
 bool holdProcess(int pid) {
@@ -101,10 +111,12 @@ TEST(TerminalWindow, An80By24WindowShowsTheWholeRunAsUsual) {
     EXPECT_EQ(terminal.cursor(), expected.cursor);
 }
 
-// A window too small shows the notice and never a row of the model; once it is
-// large enough, during the entry or during the listing, the whole screen is there
-// as if it had always been.
-TEST(TerminalWindow, ATooSmallWindowShowsTheNoticeUntilItIsLargeEnough) {
+// A window too small for the screen shows the notice and, below it, the run as
+// plain lines: the questions, the years as they are typed and edited, the listing.
+// Once the window is large enough, during the entry or during the listing, the
+// whole screen is there as if it had always been; made small again, the plain form
+// goes on below the notice. Every listed holiday reaches the scrollback.
+TEST(TerminalWindow, ATooSmallWindowShowsTheRunAsPlainLinesUntilItIsLargeEnough) {
     NEED_TMUX();
     struct Case {
         int columns, rows;
@@ -114,10 +126,15 @@ TEST(TerminalWindow, ATooSmallWindowShowsTheNoticeUntilItIsLargeEnough) {
         TempDir dir;
         TmuxSession terminal(dir.path, program, c.columns, c.rows);
         ASSERT_TRUE(terminal.waitForText(tooSmall));
-        terminal.type("20");
-        terminal.waitUntilQuiet();
+        ASSERT_TRUE(terminal.waitForText("Startjahr"));
+        terminal.type("2x");
+        terminal.press("BSpace");
+        terminal.type("0");
+        ASSERT_TRUE(terminal.waitForText(startPrompt + "20"));
         EXPECT_EQ(terminal.rows()[0], tooSmall);
-        EXPECT_FALSE(terminal.waitForText("Startjahr", std::chrono::milliseconds(0)));
+        const Rows shown = terminal.rows();
+        const auto promptRow = std::find(shown.begin(), shown.end(), startPrompt + "20") - shown.begin();
+        EXPECT_EQ(terminal.cursor(), std::make_pair(static_cast<int>(promptRow) + 1, 42));
 
         terminal.resize(80, 25);
         ASSERT_TRUE(waitForRow(terminal, 5, startPrompt + "20"));
@@ -127,26 +144,44 @@ TEST(TerminalWindow, ATooSmallWindowShowsTheNoticeUntilItIsLargeEnough) {
 
         terminal.resize(c.columns, c.rows);
         ASSERT_TRUE(waitForRow(terminal, 1, tooSmall));
+        ASSERT_TRUE(terminal.waitForText(startPrompt + "20"));
         terminal.type("24");
         terminal.press("Enter");
+        ASSERT_TRUE(terminal.waitForText("Endjahr"));
         terminal.type("2025");
         terminal.press("Enter");
         ASSERT_EQ(terminal.waitForExit(), 0);
-        // The ending leaves the rows as plain lines; a date never stands beside
+        // Every holiday in the scrollback, in order; a date never stands beside
         // another date's name.
-        for (const std::string& row : terminal.rows()) {
-            if (row.find("2024 ") == 4 + 7 || row.find("2025 ") == 4 + 7) {
-                EXPECT_TRUE(row == "    29. 3. 2024 Karfreitag" || row == "    31. 3. 2024 Ostern" ||
-                            row == "     1. 4. 2024 Ostermontag" || row == "     9. 5. 2024 Auffahrt" ||
-                            row == "    19. 5. 2024 Pfingsten" || row == "    20. 5. 2024 Pfingstmontag" ||
-                            row == "    18. 4. 2025 Karfreitag" || row == "    20. 4. 2025 Ostern" ||
-                            row == "    21. 4. 2025 Ostermontag" || row == "    29. 5. 2025 Auffahrt" ||
-                            row == "     8. 6. 2025 Pfingsten" || row == "     9. 6. 2025 Pfingstmontag")
-                    << row;
-            }
+        const Rows holidays = {
+            "    29. 3. 2024 Karfreitag", "    31. 3. 2024 Ostern",    "     1. 4. 2024 Ostermontag",
+            "     9. 5. 2024 Auffahrt",   "    19. 5. 2024 Pfingsten", "    20. 5. 2024 Pfingstmontag",
+            "    18. 4. 2025 Karfreitag", "    20. 4. 2025 Ostern",    "    21. 4. 2025 Ostermontag",
+            "    29. 5. 2025 Auffahrt",   "     8. 6. 2025 Pfingsten", "     9. 6. 2025 Pfingstmontag"};
+        const Rows history = terminal.history();
+        EXPECT_EQ(inOrder(holidays, history), holidays.size());
+        for (const std::string& row : history) {
+            if (row.find("2024 ") != 4 + 7 && row.find("2025 ") != 4 + 7) continue;
+            EXPECT_NE(std::find(holidays.begin(), holidays.end(), row), holidays.end()) << row;
         }
         EXPECT_EQ(readFile(dir.file("OSTERN.ADB")).size(), 72u + 2 * 303);
     }
+}
+
+// In a small window a failure is seen at once: its report and the key prompt.
+TEST(TerminalWindow, ATooSmallWindowShowsAFailuresReportAndKeyPromptAtOnce) {
+    NEED_TMUX();
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("OSTERN.ADB"));
+    TmuxSession terminal(dir.path, program, 70, 20);
+    ASSERT_TRUE(typeYears(terminal, "2024", "2024"));
+    ASSERT_TRUE(terminal.waitForText("Pfad-/Datei-Zugriffsfehler in Modul ZEBLORIN"));
+    ASSERT_TRUE(terminal.waitForText("Beliebige Taste zum Fortsetzen dr\u00fccken"));
+    EXPECT_EQ(terminal.rows()[0], tooSmall);
+    terminal.waitUntilQuiet();
+    terminal.press("x");
+    EXPECT_EQ(terminal.waitForExit(), 1);
+    EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
 }
 
 TEST(TerminalWindow, AResizeDuringTheListingRepaintsTheWholeScreen) {
@@ -195,15 +230,6 @@ Rows widestHolidayLines() {
     return lines;
 }
 
-// How many of `expected` appear in `seen` in their order; lines between them, and
-// a line seen twice, do not matter.
-size_t inOrder(const Rows& expected, const Rows& seen) {
-    size_t found = 0;
-    for (const std::string& line : seen)
-        if (found < expected.size() && line == expected[found]) ++found;
-    return found;
-}
-
 // Every listed holiday reaches the scrollback, in order, whatever the window does
 // during the listing: resized again and again while a slow disk holds the listing,
 // resized at once after the end year, or suspended and continued.
@@ -211,9 +237,9 @@ TEST(TerminalScrollback, EveryListedHolidayReachesTheScrollbackWhateverTheWindow
     NEED_TMUX();
     const Rows expected = widestHolidayLines();
     ASSERT_EQ(expected.size(), 1200u);
-    enum class Disturbance { resizesWhileSlow, resizeAtOnce, suspendAndContinue };
-    for (Disturbance disturbance :
-         {Disturbance::resizesWhileSlow, Disturbance::resizeAtOnce, Disturbance::suspendAndContinue}) {
+    enum class Disturbance { resizesWhileSlow, resizeAtOnce, suspendAndContinue, tooSmallAndBack };
+    for (Disturbance disturbance : {Disturbance::resizesWhileSlow, Disturbance::resizeAtOnce,
+                                    Disturbance::suspendAndContinue, Disturbance::tooSmallAndBack}) {
         SCOPED_TRACE(static_cast<int>(disturbance));
         TempDir dir;
         const bool slow = disturbance != Disturbance::resizeAtOnce;
@@ -234,9 +260,14 @@ TEST(TerminalScrollback, EveryListedHolidayReachesTheScrollbackWhateverTheWindow
             terminal.press("Enter");
             ASSERT_TRUE(terminal.waitForText(lastClosingLine, std::chrono::seconds(30)));
         } else {
+            // Larger and back, or too small for the screen and back.
+            const bool belowTheScreen = disturbance == Disturbance::tooSmallAndBack;
             for (int resize = 0; resize < 4; ++resize) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(slow ? 250 : 0));
-                terminal.resize(resize % 2 == 0 ? 90 : 80, resize % 2 == 0 ? 30 : 25);
+                if (resize % 2 == 0)
+                    terminal.resize(belowTheScreen ? 70 : 90, belowTheScreen ? 20 : 30);
+                else
+                    terminal.resize(80, 25);
             }
             EXPECT_EQ(terminal.waitForExit(std::chrono::seconds(30)), 0);
         }
