@@ -17,35 +17,35 @@ void appendColumnsRight(size_t columns, std::string& out) {
 }  // namespace
 
 void PlainForm::start(int width) {
-    width_ = width > 0 ? width : 80;
-    line_.clear();
-    lineColumns_ = 0;
-    word_.clear();
-    wordColumns_ = 0;
-    entryShown_ = false;
+    windowWidth = width > 0 ? width : 80;
+    shownLine.clear();
+    lineColumns = 0;
+    heldWord.clear();
+    heldColumns = 0;
+    entryShown = false;
 }
 
 void PlainForm::endLine(std::string& out) {
     out += "\r\n";
-    line_.clear();
-    lineColumns_ = 0;
+    shownLine.clear();
+    lineColumns = 0;
 }
 
 // A word that does not fit behind what the line holds starts a line of its own; one
 // longer than a whole line the terminal wraps itself.
 void PlainForm::sendWord(std::string& out) {
-    if (word_.empty()) return;
-    if (lineColumns_ > 0 && lineColumns_ + wordColumns_ > width_) endLine(out);
-    out += word_;
-    line_ += word_;
-    lineColumns_ += wordColumns_;
-    if (lineColumns_ > width_) {
+    if (heldWord.empty()) return;
+    if (lineColumns > 0 && lineColumns + heldColumns > windowWidth) endLine(out);
+    out += heldWord;
+    shownLine += heldWord;
+    lineColumns += heldColumns;
+    if (lineColumns > windowWidth) {
         // What the row holds after the terminal's own wrap is not worth keeping.
-        lineColumns_ %= width_;
-        line_.clear();
+        lineColumns %= windowWidth;
+        shownLine.clear();
     }
-    word_.clear();
-    wordColumns_ = 0;
+    heldWord.clear();
+    heldColumns = 0;
 }
 
 void PlainForm::take(std::string_view transcriptBytes, std::string& out) {
@@ -56,16 +56,16 @@ void PlainForm::take(std::string_view transcriptBytes, std::string& out) {
         } else if (byte == ' ') {
             sendWord(out);
             // A blank at the window's edge becomes the line break.
-            if (lineColumns_ >= width_) {
+            if (lineColumns >= windowWidth) {
                 endLine(out);
             } else {
                 out += ' ';
-                line_ += ' ';
-                ++lineColumns_;
+                shownLine += ' ';
+                ++lineColumns;
             }
         } else {
-            word_ += byte;
-            if (takesColumn(byte)) ++wordColumns_;
+            heldWord += byte;
+            if (takesColumn(byte)) ++heldColumns;
         }
     }
 }
@@ -74,14 +74,14 @@ void PlainForm::release(std::string& out) { sendWord(out); }
 
 void PlainForm::showEntry(std::string_view cells, size_t cursor, std::string& out) {
     sendWord(out);
-    entryShown_ = true;
+    entryShown = true;
     // The last column stays free, so that the terminal never waits to wrap.
-    const auto room = static_cast<size_t>(width_ > 1 ? width_ - 1 : 1);
-    const auto before = static_cast<size_t>(lineColumns_);
+    const auto room = static_cast<size_t>(windowWidth > 1 ? windowWidth - 1 : 1);
+    const auto before = static_cast<size_t>(lineColumns);
     out += '\r';
     size_t cursorColumn = 0;
     if (before + cells.size() <= room) {
-        out += line_;
+        out += shownLine;
         appendLocaleForms(cells, out);
         cursorColumn = before + cursor;
     } else {
@@ -96,9 +96,9 @@ void PlainForm::showEntry(std::string_view cells, size_t cursor, std::string& ou
 }
 
 void PlainForm::endEntry(std::string& out) {
-    if (!entryShown_) return;
-    entryShown_ = false;
+    if (!entryShown) return;
+    entryShown = false;
     out += '\r';
-    out += line_;
+    out += shownLine;
     out += "\x1b[K";
 }

@@ -28,15 +28,15 @@ public:
     // final text to follow through the transcript.
     void endEntry(std::string& out);
     // Whether the terminal's current row holds nothing yet.
-    bool lineIsEmpty() const { return lineColumns_ == 0 && word_.empty(); }
+    bool lineIsEmpty() const { return lineColumns == 0 && heldWord.empty(); }
 
 private:
     void endLine(std::string& out);
     void sendWord(std::string& out);
-    int width_ = 80;
-    std::string line_;  // what the terminal's current row shows, as sent
-    int lineColumns_ = 0;
-    std::string word_;  // held back
-    int wordColumns_ = 0;
-    bool entryShown_ = false;
+    int windowWidth = 80;
+    std::string shownLine;  // what the terminal's current row shows, as sent
+    int lineColumns = 0;
+    std::string heldWord;  // held back
+    int heldColumns = 0;
+    bool entryShown = false;
 };
