@@ -111,7 +111,7 @@ bool codesetMeansUtf8(std::string_view codeset) {
            codeset == "utf8";
 }
 
-ReportText outsideForm(std::string_view cp437) {
+ReportText utf8FormOf(std::string_view cp437) {
     ReportText text;
     for (char c : cp437) text.append(encodeUtf8(codePointOfCp437(static_cast<uint8_t>(c))).view());
     return text;

@@ -61,7 +61,7 @@ bool codesetMeansUtf8(std::string_view codeset);
 // A code page 437 text in UTF-8, for the reports that are written before the
 // console has started or past it, whatever the locale: every byte below 0x80,
 // CR and LF included, as itself.
-ReportText outsideForm(std::string_view cp437);
+ReportText utf8FormOf(std::string_view cp437);
 
 // A value from outside (the NO87 entry) as text only: printable characters of the
 // locale stay (printable ASCII; in a UTF-8 locale every complete printable

@@ -124,12 +124,12 @@ TEST(Charset, LocaleNameOrCodesetSettlesUtf8) {
 }
 
 TEST(Charset, OutsideFormIsUtf8WithLineEndsAsThemselves) {
-    EXPECT_EQ(outsideForm(versionTooOldText).view(), "DOS 2.10 oder h\xC3\xB6here Version erforderlich");
-    EXPECT_EQ(outsideForm(memoryTooSmallText).view(), "Speicherkapazit\xC3\xA4t reicht nicht aus");
-    EXPECT_EQ(outsideForm(keyPromptText).view(),
+    EXPECT_EQ(utf8FormOf(versionTooOldText).view(), "DOS 2.10 oder h\xC3\xB6here Version erforderlich");
+    EXPECT_EQ(utf8FormOf(memoryTooSmallText).view(), "Speicherkapazit\xC3\xA4t reicht nicht aus");
+    EXPECT_EQ(utf8FormOf(keyPromptText).view(),
               "Beliebige Taste zum Fortsetzen dr\xC3\xBC"
               "cken");
-    EXPECT_EQ(outsideForm("\x9A\xE1\xB0\r\n").view(), "\xC3\x9C\xC3\x9F\xE2\x96\x91\r\n");
+    EXPECT_EQ(utf8FormOf("\x9A\xE1\xB0\r\n").view(), "\xC3\x9C\xC3\x9F\xE2\x96\x91\r\n");
 }
 
 TEST(Charset, No87IsShownAsTextOnly) {

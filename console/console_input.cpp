@@ -185,7 +185,7 @@ std::string readEntry() {
             finishEntry(screen, view, editor);
             endPresentedEntry();
             mirrorEntry(screen, view, editor);
-            if (terminalEchoesEntries()) entryEchoedByTerminal();
+            if (terminalEchoesEntries()) continueAfterTerminalEcho();
             return editor.text;
         case EditResult::interrupted:
             moveBehindEntry(screen, view, editor);
@@ -272,5 +272,5 @@ void waitForAnyKey() {
     }
     setCursorVisible(false);
     flushConsole();
-    if (rawForThisKey) restoreRawKeyboard();
+    if (rawForThisKey) giveKeyboardBack();
 }

@@ -171,7 +171,7 @@ void sendEverythingOrEnd() {
 // Every operation ends here. The terminal is sent the model only when the bytes
 // are about to leave (and before a scroll, a bell or a key wait): what it would
 // show in between nobody sees, since the buffer holds it back anyway.
-void operationDone() {
+void sendIfDueOrEnd() {
     if (flushIsDue()) sendEverythingOrEnd();
 }
 
@@ -219,7 +219,7 @@ void endPresentedEntry() {
     entryBeingTyped.active = false;
 }
 
-void entryEchoedByTerminal() {
+void continueAfterTerminalEcho() {
     if (outputMode == OutputMode::transcript) transcript.continueAtCursor(screen);
 }
 
@@ -229,7 +229,7 @@ void entryEchoedByTerminal() {
 [[gnu::noinline]] void clearScreen() {
     const OperationCall call(__builtin_return_address(0));
     screen.clear();
-    operationDone();
+    sendIfDueOrEnd();
 }
 
 [[gnu::noinline]] void ringBell() {
@@ -238,36 +238,36 @@ void entryEchoedByTerminal() {
     // sounds once what stands before it is drawn.
     presentScreen();
     if (standardOutputIsConsole()) consoleOutputBuffer() += '\a';
-    operationDone();
+    sendIfDueOrEnd();
 }
 
 [[gnu::noinline]] void setCursor(int row, int column) {
     const OperationCall call(__builtin_return_address(0));
     // Rows 1 to 24: row 25 lies outside the window the program writes in.
     screen.moveTo(std::min(row, scrollingRows), column);
-    operationDone();
+    sendIfDueOrEnd();
 }
 
 [[gnu::noinline]] void writeText(std::string_view text, bool lineEnd) {
     const OperationCall call(__builtin_return_address(0));
     putText(text);
     if (lineEnd) putLineEnd();
-    operationDone();
+    sendIfDueOrEnd();
 }
 
 [[gnu::noinline]] void writeNumber(float value) {
     const OperationCall call(__builtin_return_address(0));
     putText(numberText(value));
-    operationDone();
+    sendIfDueOrEnd();
 }
 
 [[gnu::noinline]] void writeFormatted(float value) {
     const OperationCall call(__builtin_return_address(0));
     putText(formattedText(value));
-    operationDone();
+    sendIfDueOrEnd();
 }
 
-void writeDirect(std::string_view text) {
+void showEndingText(std::string_view text) {
     for (char c : text) {
         if (c == '\r')
             screen.carriageReturn();
@@ -353,7 +353,7 @@ void showPlainForm(std::string& out) {
 void perform(TerminalAction action, TerminalPhase before) {
     std::string& out = consoleOutputBuffer();
     if (outputMode != OutputMode::terminal) {
-        if (action == TerminalAction::restoreModel) transcript.finish(screen, out);
+        if (action == TerminalAction::giveBackModel) transcript.finish(screen, out);
         return;
     }
     switch (action) {
@@ -366,7 +366,7 @@ void perform(TerminalAction action, TerminalPhase before) {
         if (cursorWanted) setCursorVisible(true);
         return;
     case TerminalAction::showPlain: showPlainForm(out); return;
-    case TerminalAction::release: {
+    case TerminalAction::giveBackForStop: {
         // The model stays as it is; only the terminal's cursor goes to a fresh row,
         // for the shell's word that the run was stopped.
         if (before != TerminalPhase::showingModel) {
@@ -375,31 +375,31 @@ void perform(TerminalAction action, TerminalPhase before) {
             if (!plain.lineIsEmpty()) plain.take("\n", out);
             return;
         }
-        renderer.release(screen, true, out);
+        renderer.giveBackForStop(screen, true, out);
         const int steps = lineEndsToFreshRow();
         if (steps > 0) out += '\r';
         out.append(static_cast<size_t>(steps), '\n');
         return;
     }
-    case TerminalAction::restoreModel:
+    case TerminalAction::giveBackModel:
         leaveOnFreshRow();
-        renderer.restore(screen, out);
+        renderer.giveBack(screen, out);
         return;
-    case TerminalAction::restorePlain:
+    case TerminalAction::giveBackPlain:
         // The plain form's last line ended, as the transcript's is.
         plainScratch.clear();
         transcript.finish(screen, plainScratch);
         plain.take(plainScratch, out);
         plain.release(out);
         return;
-    case TerminalAction::restoreOnceMore:
+    case TerminalAction::giveBackOnceMore:
         // After a refused write (EIO: the terminal failed once) nothing is known of
         // what the terminal got. Its defaults, a full scroll region and a visible
         // cursor where the model has it are sent once more, whatever went before; a
         // refusal now has nobody left to be told.
         out.clear();
-        renderer.release(screen, windowHoldsModel(), out);
-        writePendingDespiteRefusal();
+        renderer.giveBackForStop(screen, windowHoldsModel(), out);
+        writePendingWhateverHappened();
         return;
     }
 }
@@ -416,7 +416,7 @@ void changePhase(TerminalEvent event) {
 
 }  // namespace
 
-void restoreScreen() {
+void giveScreenBack() {
     const bool broken = phase == TerminalPhase::broken;
     // The restore goes into the buffer, which from now on no repaint throws away:
     // the terminal's signals are no longer answered.
@@ -440,7 +440,7 @@ void suspendRun() {
     if (!sendOrEnd(signalEnd)) return;
     changePhase(TerminalEvent::suspend);
     if (!sendOrEnd(signalEnd)) return;
-    restoreRawKeyboard();
+    giveKeyboardBack();
     stopProcess();
     if (wasRaw) startRawKeyboard();
 }
@@ -450,7 +450,7 @@ void suspendRun() {
 void answerTerminalEvents(unsigned events) {
     if (events == 0 || phase == TerminalPhase::givenBack) return;
     if ((events & signalSuspend) != 0) suspendRun();
-    if ((events & signalContinue) != 0) reapplyRawKeyboard();
+    if ((events & signalContinue) != 0) retakeRawKeyboard();
     // What the terminal was still to be sent goes out first, as it stands, while
     // the model is shown and still will be: the rows that scrolled off the model
     // meanwhile are in it, and must reach the terminal's scrollback before the

@@ -33,7 +33,7 @@ void letTerminalCatchUp();
 
 // Report text at the cursor, moving it as ordinary output does; CR goes to column 1,
 // LF to the next row. Everything the screen had pending goes out first.
-void writeDirect(std::string_view text);
+void showEndingText(std::string_view text);
 // Hands everything pending to the terminal or the transcript.
 void flushConsole();
 // Whether standard output has refused a write; nothing more is sent to it then
@@ -70,13 +70,13 @@ void presentEntry(const EntryView& view, const LineEditor& editor);
 void endPresentedEntry();
 // The terminal has echoed an entry and its line end itself (a terminal that keeps
 // its own line editing): the transcript goes on from the cursor.
-void entryEchoedByTerminal();
+void continueAfterTerminalEcho();
 // Answers the terminal's signal events (failure/signals.h) that the one answer of
 // the signals (failure/endings.h, answerSignals) hands over: a resized or continued
 // terminal is repainted from the model (or shown the notice that the window is too
 // small); a suspension gives the terminal back as it was before the run, stops, and
 // takes it again once continued. Nothing once the terminal is being given back.
 void answerTerminalEvents(unsigned events);
-// The output side of restoreConsole: a full scroll region and a visible cursor
+// The output side of giveConsoleBack: a full scroll region and a visible cursor
 // where the model has it, or the transcript's last line end; then everything out.
-void restoreScreen();
+void giveScreenBack();

@@ -39,7 +39,7 @@ bool standardInputIsConsole() { return inputIsConsole; }
 
 bool standardOutputIsConsole() { return outputIsConsole; }
 
-void restoreConsole() {
-    restoreScreen();
-    restoreRawKeyboard();
+void giveConsoleBack() {
+    giveScreenBack();
+    giveKeyboardBack();
 }

@@ -11,4 +11,4 @@ bool standardOutputIsConsole();
 
 // Gives the terminal back its settings, a visible cursor and a full scroll region,
 // leaving the cursor where the screen has it. Safe to call more than once.
-void restoreConsole();
+void giveConsoleBack();

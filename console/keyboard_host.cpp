@@ -67,11 +67,11 @@ bool startRawKeyboard() {
 bool rawKeyboardIsOn() { return rawIsOn; }
 
 // Whoever had the terminal while the program was stopped may have changed it.
-void reapplyRawKeyboard() {
+void retakeRawKeyboard() {
     if (rawIsOn) tcsetattr(STDIN_FILENO, TCSANOW, &rawSettings);
 }
 
-void restoreRawKeyboard() {
+void giveKeyboardBack() {
     if (!rawIsOn) return;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &savedSettings);
     rawIsOn = false;

@@ -9,9 +9,9 @@
 bool startRawKeyboard();
 bool rawKeyboardIsOn();
 // Gives the terminal its saved settings back; safe to call more than once.
-void restoreRawKeyboard();
+void giveKeyboardBack();
 // Sets raw mode again where it is on (after the process was stopped and continued).
-void reapplyRawKeyboard();
+void retakeRawKeyboard();
 
 inline constexpr int keyboardTimedOut = -1;
 inline constexpr int keyboardEnded = -2;

@@ -37,7 +37,7 @@ int flushOutput(unsigned cutShortBy) {
     return error;
 }
 
-void writePendingDespiteRefusal() {
+void writePendingWhateverHappened() {
     size_t written = 0;
     (void)writeDescriptor(standardOutput(0), buffer.data(), buffer.size(), &written);
     buffer.clear();

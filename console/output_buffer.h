@@ -13,4 +13,4 @@ int flushOutput(unsigned cutShortBy);
 // Writes what is pending and ignores the outcome, whatever standard output did
 // before: for the terminal's restore at the end, which a terminal that failed
 // once may still take. Nothing stays pending.
-void writePendingDespiteRefusal();
+void writePendingWhateverHappened();

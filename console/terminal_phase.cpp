@@ -18,8 +18,9 @@ PhaseChange phaseChange(TerminalPhase phase, TerminalEvent event, bool windowFit
     // A refused write says nothing of what the terminal got: it is sent nothing more
     // but, at the end, its restore once more.
     if (phase == TerminalPhase::broken) {
-        return event == TerminalEvent::giveBack ? PhaseChange{TerminalPhase::givenBack, TerminalAction::restoreOnceMore}
-                                                : stay;
+        return event == TerminalEvent::giveBack
+                   ? PhaseChange{TerminalPhase::givenBack, TerminalAction::giveBackOnceMore}
+                   : stay;
     }
     if (event == TerminalEvent::refusedWrite) return {TerminalPhase::broken, TerminalAction::nothing};
     switch (phase) {
@@ -32,10 +33,10 @@ PhaseChange phaseChange(TerminalPhase phase, TerminalEvent event, bool windowFit
         switch (event) {
         case TerminalEvent::resize:
         case TerminalEvent::resume: return drawn(windowFits);
-        case TerminalEvent::suspend: return {TerminalPhase::suspended, TerminalAction::release};
+        case TerminalEvent::suspend: return {TerminalPhase::suspended, TerminalAction::giveBackForStop};
         case TerminalEvent::giveBack:
-            return {TerminalPhase::givenBack,
-                    phase == TerminalPhase::showingModel ? TerminalAction::restoreModel : TerminalAction::restorePlain};
+            return {TerminalPhase::givenBack, phase == TerminalPhase::showingModel ? TerminalAction::giveBackModel
+                                                                                   : TerminalAction::giveBackPlain};
         default: return stay;
         }
     case TerminalPhase::suspended:

@@ -25,12 +25,12 @@ enum class TerminalEvent {
 // What the console must do to the terminal on a change of phase.
 enum class TerminalAction {
     nothing,
-    drawModel,        // clear it and draw the whole model, in the window as it is now
-    showPlain,        // clear it, show the notice, and go on in the plain form
-    release,          // give it back for the stop: defaults, full scroll region, cursor shown
-    restoreModel,     // give it back for good, the model's rows left where they stand
-    restorePlain,     // give it back for good from the plain form: its last line ended
-    restoreOnceMore,  // give it back once more after a refusal, whatever it got before
+    drawModel,         // clear it and draw the whole model, in the window as it is now
+    showPlain,         // clear it, show the notice, and go on in the plain form
+    giveBackForStop,   // give it back for the stop: defaults, full scroll region, cursor shown
+    giveBackModel,     // give it back for good, the model's rows left where they stand
+    giveBackPlain,     // give it back for good from the plain form: its last line ended
+    giveBackOnceMore,  // give it back once more after a refusal, whatever it got before
 };
 
 struct PhaseChange {

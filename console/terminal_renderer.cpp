@@ -168,7 +168,7 @@ void TerminalRenderer::setCursorVisible(bool visible, std::string& out) {
     cursorVisible = visible;
 }
 
-void TerminalRenderer::restore(const Screen& screen, std::string& out) {
+void TerminalRenderer::giveBack(const Screen& screen, std::string& out) {
     present(screen, out);
     if (!defaultsRestored) out += "\x1b[0m";
     defaultsRestored = true;
@@ -187,7 +187,7 @@ void TerminalRenderer::forget(std::string& out) {
     *this = TerminalRenderer{};
 }
 
-void TerminalRenderer::release(const Screen& screen, bool placeCursor, std::string& out) {
+void TerminalRenderer::giveBackForStop(const Screen& screen, bool placeCursor, std::string& out) {
     out += "\x1b[0m\x1b[r";
     if (placeCursor) {
         cursor = {};  // the region's reset homes the cursor on some terminals only

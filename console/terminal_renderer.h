@@ -23,14 +23,14 @@ struct TerminalRenderer {
     void setCursorVisible(bool visible, std::string& out);
     // Gives the terminal back a full scroll region and a visible cursor, the cursor
     // where the model has it.
-    void restore(const Screen& screen, std::string& out);
+    void giveBack(const Screen& screen, std::string& out);
     // Forgets what the terminal shows (the window was resized, or someone else had
     // the terminal meanwhile): the next present clears it and draws everything.
     void forget(std::string& out);
     // Gives the terminal back for a while (the run is suspended): default colours, a
     // full scroll region, the cursor shown (where the model has it, if `placeCursor`);
     // what the terminal shows is forgotten.
-    void release(const Screen& screen, bool placeCursor, std::string& out);
+    void giveBackForStop(const Screen& screen, bool placeCursor, std::string& out);
 
 private:
     // The three steps of present.

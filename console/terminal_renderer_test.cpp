@@ -154,14 +154,14 @@ TEST_F(TerminalRendererTest, RestoreGivesBackTheFullRegionAndAVisibleCursor) {
     screen.lineEnd();
     screen.moveTo(10, 7);
     std::string out;
-    renderer.restore(screen, out);
+    renderer.giveBack(screen, out);
     feed(out);
     expectShows(terminal, screen);
     EXPECT_EQ(terminal.top, 1);
     EXPECT_EQ(terminal.bottom, 25);
     EXPECT_TRUE(terminal.cursorVisible);
     std::string again;
-    renderer.restore(screen, again);
+    renderer.giveBack(screen, again);
     EXPECT_EQ(again, "") << "a second restore sends nothing";
 }
 

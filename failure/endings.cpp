@@ -55,7 +55,7 @@ bool reportShown = true;      // false while reportInProgress is on its way out
 // In the characters of the world outside, with plain line feeds into a file.
 void reportOnStandardError(const ReportText& text) {
     const bool terminal = descriptorIsTerminal(STDERR_FILENO);
-    const ReportText outside = outsideForm(text.view());
+    const ReportText outside = utf8FormOf(text.view());
     ReportText line;
     for (char c : outside.view()) {
         if (c != '\r' || terminal) line.append({&c, 1});
@@ -66,7 +66,7 @@ void reportOnStandardError(const ReportText& text) {
 void showReport(const ReportText& text) {
     reportInProgress = text;
     reportShown = false;
-    writeDirect(text.view());
+    showEndingText(text.view());
     if (consoleOutputBroken()) reportOnStandardError(text);
     reportShown = true;
 }
@@ -107,14 +107,14 @@ enum class KeyPrompt { skipped, shown };
     // Nobody would see the prompt on a broken screen.
     if (keyPrompt == KeyPrompt::shown && standardInputIsConsole() && standardOutputIsConsole() &&
         !consoleOutputBroken()) {
-        writeDirect("\r\n");
-        writeDirect(keyPromptText);
+        showEndingText("\r\n");
+        showEndingText(keyPromptText);
         waitForAnyKey();
-        writeDirect("\r\n");
+        showEndingText("\r\n");
     }
     // A signal that came meanwhile is known before the process ends by processEndOf.
     answerSignalsOrEnd();
-    restoreConsole();
+    giveConsoleBack();
     endProcess();
 }
 

@@ -28,15 +28,15 @@ namespace {
 // Nothing but these reports is written before the console starts, so they go
 // straight to standard output: a plain LF into a file, and to a terminal that adds
 // its own CR to it (as a shell leaves it); CR LF to one that does not.
-std::string_view outsideLineEnd() {
+std::string_view lineEndBeforeConsole() {
     return descriptorIsTerminal(STDOUT_FILENO) && !terminalAddsCarriageReturn(STDOUT_FILENO) ? "\r\n" : "\n";
 }
 
 [[noreturn]] void endWithStartUpReport(std::string_view text) {
     ReportText report;
-    report.append(outsideLineEnd());
-    report.append(outsideForm(text).view());
-    report.append(outsideLineEnd());
+    report.append(lineEndBeforeConsole());
+    report.append(utf8FormOf(text).view());
+    report.append(lineEndBeforeConsole());
     writeBestEffort(STDOUT_FILENO, report.view());
     std::exit(exitFailure);
 }
@@ -50,7 +50,7 @@ void echoNo87() {
             // The locale decides which characters are printable.
             startCharacterSet();
             writeBestEffort(STDOUT_FILENO, visibleForm(value, localeIsUtf8()));
-            writeBestEffort(STDOUT_FILENO, outsideLineEnd());
+            writeBestEffort(STDOUT_FILENO, lineEndBeforeConsole());
         }
         return;  // the first entry counts, as for any lookup of the name
     }

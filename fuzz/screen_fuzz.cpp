@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto present = [&](bool restore) {
         std::string out;
         if (restore)
-            renderer.restore(screen, out);
+            renderer.giveBack(screen, out);
         else
             renderer.present(screen, out);
         feed(terminal, out);

@@ -238,14 +238,17 @@ int fileAsBlockingPipe(const TempDir& dir, const std::string& name = "OSTERN.ADB
 // when it is not in ppoll.
 int polledDescriptor(pid_t pid) {
     const std::string proc = "/proc/" + std::to_string(pid);
+    const std::string call = readFile(proc + "/syscall");
     unsigned long long pollfds = 0;
-    if (std::sscanf(readFile(proc + "/syscall").c_str(), "271 %llx", &pollfds) != 1) return -1;
+    if (std::sscanf(call.c_str(), "271 %llx", &pollfds) != 1) return -1;
     const int memory = open((proc + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
     int descriptor = -1;
     if (memory >= 0 && pread(memory, &descriptor, sizeof descriptor, static_cast<off_t>(pollfds)) != sizeof descriptor)
         descriptor = -1;
     if (memory >= 0) close(memory);
-    return descriptor;
+    // Read while the process still sits in that very wait: had it gone on, the
+    // memory could hold anything by now.
+    return readFile(proc + "/syscall") == call ? descriptor : -1;
 }
 
 // Waits until the program sits in a write: in write (1) itself, or in ppoll
