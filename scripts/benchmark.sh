@@ -98,6 +98,12 @@ until_drawn() {
 }
 widest_on_terminal() { "$binary" <"$work/widest"; until_drawn; }
 cat_on_terminal() { cat "$work/terminal.bytes"; until_drawn; }
+# The program syncs its file before it ends; the fair peer on the terminal does too.
+cat_and_sync_on_terminal() {
+    cat "$work/terminal.bytes"
+    cp "$work/reference/OSTERN.ADB" OSTERN.ADB && sync OSTERN.ADB
+    until_drawn
+}
 
 # The part that runs inside the tmux pane, with standard output on its terminal.
 in_terminal() {
@@ -108,7 +114,7 @@ in_terminal() {
     # The bytes one run sends to this terminal, for cat to send the same way.
     mkdir terminal-capture
     (cd terminal-capture && script -q -c "'$binary' <'$work/widest'" /dev/null >"$work/terminal.bytes")
-    time_pairs terminal widest_on_terminal cat_on_terminal
+    time_pairs terminal widest_on_terminal cat_on_terminal cat_and_sync_on_terminal
     mkdir terminal-peak
     (cd terminal-peak && /usr/bin/time -o "$work/terminal.peak" -f %M "$binary" <"$work/widest")
     mkdir terminal-trace
@@ -224,6 +230,7 @@ row "fsync in the program (strace -T) : its whole run" "$(spread fsync.a ms)" "$
     "$(ratio "$(median fsync.a)" "$(median widest.a)")" "" ""
 time_row "one year redirected : /bin/true" narrowest.a narrowest.b "<= 1.5"
 time_row "widest range on the terminal until drawn : cat" terminal.a terminal.b "<= 1.0"
+time_row "the same : cat, then cp + sync of the file" terminal.a terminal.c ""
 row "peak memory, widest redirected : cp" "$(spread peak.a)" "$(spread peak.b)" \
     "$(ratio "$(median peak.a)" "$(median peak.b)")" "" "<= 1.0"
 row "peak memory, widest on the terminal : cp" "$(tail -1 terminal.peak) KiB" "$(median peak.b) KiB" \
