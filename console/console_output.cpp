@@ -28,15 +28,16 @@ TerminalRenderer renderer;
 Transcript transcript;
 OutputMode outputMode = OutputMode::transcript;
 
-// A window smaller than the screen would wrap and scroll the model's rows into
-// each other, and dates would stand beside the wrong names. Such a window shows a
-// notice instead, and the model goes on unseen until the window is large enough.
+// What standard output shows and whose it is (console/terminal_phase.h). A window
+// smaller than the screen would wrap and scroll the model's rows into each other,
+// and dates would stand beside the wrong names: such a window shows a notice and
+// the plain form of the run below it instead, until it is large enough.
 TerminalPhase phase = TerminalPhase::notStarted;
 WindowSize window;
 bool cursorWanted = false;  // a key is awaited: the cursor shows wherever the model is shown
 
-// A window too small for the model gets the plain form of the transcript, below
-// the notice (console/plain_form.h).
+// The plain form of the transcript, for a window too small for the model
+// (console/plain_form.h).
 PlainForm plain;
 std::string plainScratch;  // the transcript's bytes on their way into the plain form
 // The model's scrollCount when everything the terminal was to be sent last went
