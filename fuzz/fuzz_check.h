@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 // An invariant of a fuzz target: reports what broke and aborts, which libFuzzer
 // records as a crash with the input that caused it.
@@ -14,8 +17,9 @@
     } while (0)
 
 // For the checking code of a target: its comparisons are not the program's, and
-// tracing them for coverage would only slow the run down.
-#define FUZZ_UNTRACED __attribute__((no_sanitize("coverage")))
+// tracing them for coverage would only slow the run down. Kept out of line: inlined
+// into a traced function, the code would be traced after all.
+#define FUZZ_UNTRACED __attribute__((no_sanitize("coverage"), noinline))
 
 // A state the checking code must never reach.
 #define FUZZ_FAIL(what)                                                                   \
@@ -23,3 +27,21 @@
         std::fprintf(stderr, "invariant broken: %s (%s:%d)\n", what, __FILE__, __LINE__); \
         std::abort();                                                                     \
     } while (0)
+
+// Whether `count` bytes at `a` and at `b` are the same, compared eight at a time: the
+// checks compare many short runs of bytes, and a call to memcmp, which the sanitizers
+// intercept, costs more than the comparing.
+FUZZ_UNTRACED inline bool sameBytes(const void* a, const void* b, size_t count) {
+    const auto* left = static_cast<const unsigned char*>(a);
+    const auto* right = static_cast<const unsigned char*>(b);
+    uint64_t differences = 0;
+    size_t at = 0;
+    for (; at + 8 <= count; at += 8) {
+        uint64_t wordA = 0, wordB = 0;
+        std::memcpy(&wordA, left + at, 8);
+        std::memcpy(&wordB, right + at, 8);
+        differences |= wordA ^ wordB;
+    }
+    for (; at < count; ++at) differences |= left[at] ^ right[at];
+    return differences == 0;
+}

@@ -12,7 +12,12 @@
 // of escape sequences that knows nothing of the decoder's states checks that the bytes
 // of a sequence never come out as typed characters and that a sequence means the same
 // key whatever came before it.
+//
+// Only the first 32 bytes of an input are read (see longestInput), so that a run tries
+// many short inputs rather than few long ones.
 
+#include <algorithm>
+#include <array>
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +36,22 @@ using State = KeyDecoder::State;
 constexpr uint8_t pauseByte = 0xFF;
 constexpr uint8_t sequenceByte = 0xFE;
 constexpr uint8_t characterByte = 0xFD;
+
+// The bytes of an input that are read. What the decoder does with a byte depends only on
+// what it holds (its state and pending bytes), and so does the model below; from the
+// start it reaches everything it can hold within 19 bytes (ESC [ and 17 parameter bytes,
+// the most it keeps), and one step from there, a byte or an event of at most 10 bytes,
+// ends within 30, the choice of the path included. Any wrong step is thus shown by an
+// input of 32 bytes; longer ones only repeat such steps, each non-ASCII byte at the cost
+// of a search through the 256 locale forms.
+constexpr size_t longestInput = 32;
+
+// The decoder gives its keys in a new vector for each byte, a block of two or four bytes.
+// AddressSanitizer keeps freed blocks back for a while, to catch a use after free, up to
+// 256 MB as it counts them; a block this small counts for about 10 bytes there but takes
+// some 44, so the memory of a run only levels off at over a gigabyte, after many minutes.
+// 32 MB still keep back the blocks of the last hundred thousand inputs or so.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=32"; }
 
 bool isControl(uint8_t byte) { return byte < 0x20 || byte == 0x7F; }
 bool isPrintableAscii(uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
@@ -85,11 +106,14 @@ std::vector<Key> pause(KeyDecoder& decoder) {
 // What the bytes since the last Esc mean, followed without the decoder's help.
 enum class Sequence { none, afterEscape, csiFirst, csi, ss3, linuxFunction, mouseFirst, mouseSecond, mouseLast };
 
-// The keys and state a byte gives on a decoder that has nothing pending.
-std::vector<Key> freshKeys(uint8_t byte, KeyDecoder& fresh) {
-    fresh = KeyDecoder{};
-    return feedKeyByte(fresh, byte);
-}
+// The keys a byte gives on a decoder that has nothing pending, and what that decoder
+// holds then, for every byte; filled at the start, since the decoder has no state beyond
+// its own.
+struct Alone {
+    std::vector<Key> keys;
+    KeyDecoder after;
+};
+std::array<Alone, 256> alone;
 
 // One keyboard byte, checked against the model of sequences.
 std::vector<Key> keyboardByte(KeyDecoder& decoder, Sequence& sequence, uint8_t byte) {
@@ -98,13 +122,12 @@ std::vector<Key> keyboardByte(KeyDecoder& decoder, Sequence& sequence, uint8_t b
     std::vector<Key> keys = feedKeyByte(decoder, byte);
     checkKeys(keys);
     checkDecoder(decoder);
-    KeyDecoder fresh;
     // The byte that breaks a sequence is a key of its own, read as if nothing came before.
     auto brokenBy = [&](KeyKind first) {
-        std::vector<Key> alone = freshKeys(byte, fresh);
+        const Alone& expected = alone[byte];
         FUZZ_CHECK(!keys.empty() && keys[0] == plainKey(first));
-        FUZZ_CHECK(std::vector<Key>(keys.begin() + 1, keys.end()) == alone);
-        FUZZ_CHECK(decoder.state == fresh.state && decoder.pending == fresh.pending);
+        FUZZ_CHECK(std::equal(keys.begin() + 1, keys.end(), expected.keys.begin(), expected.keys.end()));
+        FUZZ_CHECK(decoder.state == expected.after.state && decoder.pending == expected.after.pending);
     };
     switch (sequence) {
     case Sequence::mouseFirst:
@@ -201,11 +224,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("LC_ALL", "C.UTF-8", 1);
     std::setlocale(LC_CTYPE, "C.UTF-8");
     startCharacterSet();
+    for (size_t byte = 0; byte < alone.size(); ++byte)
+        alone[byte].keys = feedKeyByte(alone[byte].after, static_cast<uint8_t>(byte));
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
+    size = std::min(size, longestInput);
     const bool text = (data[0] & 1) != 0;
     KeyDecoder decoder;
     Sequence sequence = Sequence::none;
@@ -228,20 +254,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 pause(decoder);
                 sequence = Sequence::none;
             }
-            std::vector<uint8_t> bytes = {27, '['};
-            for (unsigned n = next() % 8u; n > 0; --n) bytes.push_back(static_cast<uint8_t>(0x20 + next() % 0x20));
+            uint8_t bytes[10] = {27, '['};
+            size_t count = 2;
+            for (unsigned n = next() % 8u; n > 0; --n) bytes[count++] = static_cast<uint8_t>(0x20 + next() % 0x20);
             uint8_t final = static_cast<uint8_t>(0x40 + next() % 0x3F);
             // ESC [ [ waits for one more byte, and ESC [ M for the three of a mouse report.
-            if ((final == '[' || final == 'M') && bytes.size() == 2) final = '~';
-            bytes.push_back(final);
+            if ((final == '[' || final == 'M') && count == 2) final = '~';
+            bytes[count++] = final;
             KeyDecoder fresh;
             std::vector<Key> expected;
-            for (uint8_t b : bytes) expected = feedKeyByte(fresh, b);
+            for (size_t k = 0; k < count; ++k) expected = feedKeyByte(fresh, bytes[k]);
             FUZZ_CHECK(expected.size() == 1 && fresh.state == State::idle);
             std::vector<Key> keys;
-            for (size_t k = 0; k < bytes.size(); ++k) {
+            for (size_t k = 0; k < count; ++k) {
                 keys = feed(bytes[k]);
-                if (k > 0 && k + 1 < bytes.size()) FUZZ_CHECK(keys.empty());
+                if (k > 0 && k + 1 < count) FUZZ_CHECK(keys.empty());
             }
             FUZZ_CHECK(keys == expected);
         } else if (byte == characterByte) {

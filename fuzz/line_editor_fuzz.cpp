@@ -3,9 +3,10 @@
 // the cursor, Ctrl-C ends the run behind the entry.
 //
 // The first two bytes place the first entry (rows 1 to 24, columns 1 to 80), the third
-// seeds the text already on the screen. Then each byte is a key: a control byte
+// seeds the text already on the screen, the fourth is the number of characters typed
+// ahead into the first entry (0 to 255). Then each byte is a key: a control byte
 // stands for one of the editing keys, 0x7F for Backspace, any other byte (tab too) is
-// typed.
+// typed. Only the first 32 keys are read (see longestInput).
 //
 // Checked against properties of each key, from the editor before and after it (the
 // text's size and contents, the edit position, the mode, the bell), and against a
@@ -15,8 +16,10 @@
 // and the cursor on the edit position.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -26,6 +29,17 @@
 #include "fuzz/fuzz_check.h"
 
 namespace {
+
+// The bytes of an input that are read: the four that set the entry up, then 32 keys.
+// What a key does depends on the text's length against 0 and 255, the position against
+// 0 and the end, and the mode; its drawing on the cells the text covers, the most it
+// has covered and where the entry starts. A text of any length comes typed ahead, and
+// from there 32 keys reach each of those: the full entry and its bell, a position at
+// either end or up to 30 cells from it (where that falls in a row is set by the
+// starting column), the other mode, a text shorter than it was (by up to 31 cells, or
+// all of it by Esc), an Enter and a second entry. Each key redraws the whole entry, so
+// more keys would above all make each input slower.
+constexpr size_t longestInput = 4 + 32;
 
 Key keyOf(uint8_t byte) {
     static constexpr KeyKind editingKeys[] = {
@@ -38,16 +52,22 @@ Key keyOf(uint8_t byte) {
     return plainKey(editingKeys[byte % (sizeof editingKeys / sizeof editingKeys[0])]);
 }
 
-bool sameEditor(const LineEditor& a, const LineEditor& b) {
-    return a.text == b.text && a.position == b.position && a.insertMode == b.insertMode;
+FUZZ_UNTRACED bool sameRow(const ScreenRow& a, const ScreenRow& b) { return sameBytes(a.data(), b.data(), a.size()); }
+
+FUZZ_UNTRACED bool sameText(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && sameBytes(a.data(), b.data(), a.size());
+}
+
+FUZZ_UNTRACED bool sameEditor(const LineEditor& a, const LineEditor& b) {
+    return sameText(a.text, b.text) && a.position == b.position && a.insertMode == b.insertMode;
 }
 
 // `text` is `before` with `count` bytes at `at` replaced by `middle`.
-bool splices(const std::string& text, const std::string& before, size_t at, size_t count, std::string_view middle) {
-    if (text.size() + count != before.size() + middle.size()) return false;
-    return std::string_view(text).substr(0, at) == std::string_view(before).substr(0, at) &&
-           std::string_view(text).substr(at, middle.size()) == middle &&
-           std::string_view(text).substr(at + middle.size()) == std::string_view(before).substr(at + count);
+FUZZ_UNTRACED bool splices(const std::string& text, const std::string& before, size_t at, size_t count,
+                           std::string_view middle) {
+    if (at + count > before.size() || text.size() + count != before.size() + middle.size()) return false;
+    return sameBytes(text.data(), before.data(), at) && sameBytes(text.data() + at, middle.data(), middle.size()) &&
+           sameBytes(text.data() + at + middle.size(), before.data() + at + count, before.size() - at - count);
 }
 
 // What one key may have done to the editor, stated as properties of the states before
@@ -60,7 +80,7 @@ FUZZ_UNTRACED void checkKey(const LineEditor& before, const LineEditor& after, K
     if (result == EditResult::bell) FUZZ_CHECK(sameEditor(after, before));
     const bool atStart = before.position == 0;
     const bool atEnd = before.position == before.text.size();
-    const bool sameText = after.text == before.text;
+    const bool textKept = sameText(after.text, before.text);
     const bool sameMode = after.insertMode == before.insertMode;
     switch (key.kind) {
     case KeyKind::character: {
@@ -98,24 +118,24 @@ FUZZ_UNTRACED void checkKey(const LineEditor& before, const LineEditor& after, K
         break;
     case KeyKind::left:
         FUZZ_CHECK(result == (atStart ? EditResult::bell : EditResult::continued));
-        FUZZ_CHECK(sameText && sameMode);
+        FUZZ_CHECK(textKept && sameMode);
         if (!atStart) FUZZ_CHECK(after.position + 1 == before.position);
         break;
     case KeyKind::right:
         FUZZ_CHECK(result == (atEnd ? EditResult::bell : EditResult::continued));
-        FUZZ_CHECK(sameText && sameMode);
+        FUZZ_CHECK(textKept && sameMode);
         if (!atEnd) FUZZ_CHECK(after.position == before.position + 1);
         break;
     case KeyKind::home:
-        FUZZ_CHECK(result == EditResult::continued && sameText && sameMode);
+        FUZZ_CHECK(result == EditResult::continued && textKept && sameMode);
         FUZZ_CHECK(after.position == 0);
         break;
     case KeyKind::end:
-        FUZZ_CHECK(result == EditResult::continued && sameText && sameMode);
+        FUZZ_CHECK(result == EditResult::continued && textKept && sameMode);
         FUZZ_CHECK(after.position == after.text.size());
         break;
     case KeyKind::insert:
-        FUZZ_CHECK(result == EditResult::continued && sameText && after.position == before.position);
+        FUZZ_CHECK(result == EditResult::continued && textKept && after.position == before.position);
         FUZZ_CHECK(after.insertMode != before.insertMode);
         break;
     case KeyKind::escape:
@@ -128,8 +148,11 @@ FUZZ_UNTRACED void checkKey(const LineEditor& before, const LineEditor& after, K
     }
 }
 
-bool sameScreen(const Screen& a, const Screen& b) {
-    return a.cells() == b.cells() && a.row == b.row && a.column == b.column && a.scrollCount == b.scrollCount;
+FUZZ_UNTRACED bool sameScreen(const Screen& a, const Screen& b) {
+    if (a.row != b.row || a.column != b.column || a.scrollCount != b.scrollCount) return false;
+    for (int row = 1; row <= screenRows; ++row)
+        if (!sameRow(a.cellsOf(row), b.cellsOf(row))) return false;
+    return true;
 }
 
 // One entry and what the screen held when it began.
@@ -141,12 +164,7 @@ struct Entry {
     long scrollsNeeded = 0;   // scrolls that drawing it so far has called for
 };
 
-Entry beginEntry(const Screen& screen) {
-    Entry entry;
-    entry.before = screen;
-    entry.view = beginEntryView(screen);
-    return entry;
-}
+Entry beginEntry(const Screen& screen) { return Entry{screen, beginEntryView(screen), {}}; }
 
 // The row and column of the entry's cell `index` on the screen as it is now.
 void cellOf(const Screen& screen, const Entry& entry, size_t index, int& row, int& column) {
@@ -168,7 +186,7 @@ void checkCursorInside(const Screen& screen) {
 }
 
 // The screen, or only the rows the entry covers: the entry's cells, the rest as
-// before shifted by the scrolls.
+// before shifted by the scrolls. Each row is compared whole with the row it must be.
 FUZZ_UNTRACED void checkScreen(const Screen& screen, const Entry& entry, bool wholeScreen = true) {
     const long scrolls = screen.scrollCount - entry.view.startScrollCount;
     FUZZ_CHECK(scrolls == entry.scrollsNeeded);
@@ -176,21 +194,27 @@ FUZZ_UNTRACED void checkScreen(const Screen& screen, const Entry& entry, bool wh
     // An entry takes at most four rows: its start never leaves the screen.
     FUZZ_CHECK(startRow >= 1 && startRow <= scrollingRows);
     const std::string& text = entry.editor.text;
+    const long covered = static_cast<long>(std::max(text.size(), entry.longestDrawn));
     const int lastRow = wholeScreen ? scrollingRows : std::min(scrollingRows, startRow + 4);
+    ScreenRow expected;
     for (int row = wholeScreen ? 1 : startRow; row <= lastRow; ++row) {
-        for (int column = 1; column <= screenColumns; ++column) {
-            long index = (row - startRow) * screenColumns + (column - entry.view.startColumn);
-            uint8_t expected = ' ';
-            if (index >= 0 && static_cast<size_t>(index) < text.size())
-                expected = static_cast<uint8_t>(text[static_cast<size_t>(index)]);
-            else if (index >= 0 && static_cast<size_t>(index) < entry.longestDrawn)
-                expected = ' ';
-            else if (row + scrolls <= scrollingRows)
-                expected = entry.before.cellsOf(static_cast<int>(row + scrolls))[static_cast<size_t>(column - 1)];
-            FUZZ_CHECK(screen.cellsOf(row)[static_cast<size_t>(column - 1)] == expected);
+        // The row that scrolled into this one's place, or blanks from below row 24.
+        if (row + scrolls <= scrollingRows)
+            expected = entry.before.cellsOf(static_cast<int>(row + scrolls));
+        else
+            expected.fill(' ');
+        // Over it the entry's cells in this row: its text, then blanks as far as it reached.
+        // Cell `index` of the entry lies in column index - base.
+        const long base = (row - startRow) * static_cast<long>(screenColumns) - entry.view.startColumn;
+        const long first = std::max(1L, -base);
+        const long last = std::min(static_cast<long>(screenColumns), covered - 1 - base);
+        for (long column = first; column <= last; ++column) {
+            const auto index = static_cast<size_t>(base + column);
+            expected[static_cast<size_t>(column - 1)] = index < text.size() ? static_cast<uint8_t>(text[index]) : ' ';
         }
+        FUZZ_CHECK(sameRow(screen.cellsOf(row), expected));
     }
-    if (wholeScreen) FUZZ_CHECK(screen.cellsOf(screenRows) == entry.before.cellsOf(screenRows));
+    if (wholeScreen) FUZZ_CHECK(sameRow(screen.cellsOf(screenRows), entry.before.cellsOf(screenRows)));
 }
 
 void draw(Screen& screen, Entry& entry) {
@@ -243,34 +267,57 @@ void leave(Screen& screen, Entry& entry, bool finish) {
     FUZZ_CHECK(screen.row == row && screen.column == column);
 }
 
+// The screens an entry begins on, one for each value of the third byte: text already on
+// them, so that a stray write or a wrong scroll shows.
+std::array<Screen, 256> seededScreens;
+
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    for (size_t index = 0; index < seededScreens.size(); ++index) {
+        Screen& screen = seededScreens[index];
+        uint32_t seed = static_cast<uint32_t>(index) * 2654435761u;
+        for (int row = 1; row <= screenRows; ++row)
+            for (uint8_t& cell : screen.cellsOf(row)) {
+                seed = seed * 1103515245u + 12345u;
+                cell = static_cast<uint8_t>(seed >> 24);
+            }
+        screen.scrollCount = static_cast<long>(index) * 1000L;
+    }
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 3) return 0;
-    Screen screen;
-    // Text already on the screen, so that a stray write or a wrong scroll shows.
-    uint32_t seed = data[2] * 2654435761u;
-    for (int row = 1; row <= screenRows; ++row)
-        for (int column = 1; column <= screenColumns; ++column) {
-            seed = seed * 1103515245u + 12345u;
-            screen.cellsOf(row)[static_cast<size_t>(column - 1)] = static_cast<uint8_t>(seed >> 24);
-        }
-    screen.scrollCount = data[2] * 1000L;
+    if (size < 4) return 0;
+    size = std::min(size, longestInput);
+    Screen screen = seededScreens[data[2]];
     screen.moveTo(1 + data[0] % scrollingRows, 1 + data[1] % screenColumns);
 
     Entry entry = beginEntry(screen);
-    for (size_t i = 3; i < size; ++i) {
+    LineEditor before;
+    // The characters typed ahead, each key checked, the entry drawn once after the last:
+    // drawing after each would leave the same screen, since the text only grew.
+    for (size_t i = 0; i < data[3]; ++i) {
+        const Key key = characterKey(static_cast<uint8_t>('!' + i % 94));
+        before = entry.editor;
+        const EditResult result = feedKey(entry.editor, key);
+        checkKey(before, entry.editor, key, result);
+        FUZZ_CHECK(result == EditResult::continued);
+    }
+    if (data[3] > 0) draw(screen, entry);
+
+    for (size_t i = 4; i < size; ++i) {
         const Key key = keyOf(data[i]);
-        const LineEditor before = entry.editor;
+        before = entry.editor;
         const EditResult result = feedKey(entry.editor, key);
         checkKey(before, entry.editor, key, result);
         switch (result) {
         case EditResult::continued: draw(screen, entry); break;
         case EditResult::bell: {
             // Drawing an editor that a refused key left alone changes nothing.
-            Screen copy = screen;
+            const Screen unchanged = screen;
             draw(screen, entry);
-            FUZZ_CHECK(sameScreen(copy, screen));
+            FUZZ_CHECK(sameScreen(unchanged, screen));
             break;
         }
         case EditResult::entered:

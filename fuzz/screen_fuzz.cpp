@@ -12,6 +12,9 @@
 // send and fails on anything else (another control byte, invalid UTF-8, text relying
 // on the wrap after column 80), and no bell may come; after each update that terminal
 // must show the model, cell for cell, cursor included.
+//
+// Only the first 128 bytes of an input are read (see longestInput), so that a run tries
+// many short inputs rather than few long ones.
 
 #include <algorithm>
 #include <array>
@@ -30,23 +33,26 @@
 
 namespace {
 
-using Row = std::array<uint8_t, screenColumns>;
+// The bytes of an input that are read. The screen's operations depend on the cursor and
+// the counts, never on the cells. The renderer goes row by row, and what it sends for a
+// row depends on where the row differs from what the terminal shows, on the cells before
+// the cursor's goal that it may send again instead of a cursor position (fewer than 8),
+// on the scrolls since the last update (replayed up to 23; after a full window the rows
+// are drawn anew) and on a few flags (the scroll region, the cursor known and shown, a
+// clear). A full window of scrolls, a clear, differences on a few rows (a cursor
+// position and a cell at either end take 12 bytes a row) and the update come within 64
+// bytes; 128 leave room for a second update from the state the first left.
+constexpr size_t longestInput = 128;
 
 std::array<uint32_t, 256> packedForms;  // localeFormOf each code page 437 byte, packed
+
+bool sameRow(const ScreenRow& a, const ScreenRow& b) { return sameBytes(a.data(), b.data(), a.size()); }
 
 // The bytes on the terminal, which must take all of them.
 void feed(Vt100Model& terminal, const std::string& bytes) {
     if (!terminal.feed(bytes)) FUZZ_FAIL(terminal.fault.c_str());
     // The renderer never rings.
     FUZZ_CHECK(terminal.bells == 0);
-}
-
-FUZZ_UNTRACED void checkShows(const Vt100Model& terminal, const Screen& screen) {
-    for (size_t row = 0; row < screenRows; ++row)
-        for (size_t column = 0; column < screenColumns; ++column)
-            FUZZ_CHECK(terminal.cells[row][column] == packedForms[screen.cellsOf(static_cast<int>(row) + 1)[column]]);
-    FUZZ_CHECK(terminal.row == screen.row && terminal.column == screen.column);
-    FUZZ_CHECK(!terminal.pendingWrap);
 }
 
 void checkCursorInside(const Screen& screen) {
@@ -56,29 +62,61 @@ void checkCursorInside(const Screen& screen) {
 
 enum class Op { put, lineEnd, carriageReturn, lineFeed, moveTo, clear, scrollUp, other };
 
-// What one operation may have done to the model, from the model before it.
-FUZZ_UNTRACED void checkOperation(const Screen& before, const Screen& after, Op op, uint8_t byte, int toRow,
-                                  int toColumn) {
-    checkCursorInside(after);
+// The model as the operations so far must have left it: taken from the screen as it
+// starts, then carried forward by each operation. The screen is compared with it after
+// every operation, so it is also what the screen was before the next one.
+struct Expected {
+    ScreenCells cells;  // row 1 first
+    // The cells as the terminal must show them: each one's locale form, packed.
+    std::array<std::array<uint32_t, screenColumns>, screenRows> shown;
+    int row = 1;
+    int column = 1;
+    long scrollCount = 0;
+    long clearCount = 0;
+    long scrollCountAtClear = 0;
+
+    FUZZ_UNTRACED explicit Expected(const Screen& screen)
+        : cells(screen.cells()),
+          row(screen.row),
+          column(screen.column),
+          scrollCount(screen.scrollCount),
+          clearCount(screen.clearCount),
+          scrollCountAtClear(screen.scrollCountAtClear) {
+        for (size_t r = 0; r < screenRows; ++r)
+            for (size_t c = 0; c < screenColumns; ++c) shown[r][c] = packedForms[cells[r][c]];
+    }
+};
+
+// The terminal shows the screen: every cell (compared with the model, which the screen
+// equals), and the cursor.
+FUZZ_UNTRACED void checkShows(const Vt100Model& terminal, const Screen& screen, const Expected& model) {
+    static_assert(sizeof terminal.cells == sizeof model.shown);
+    FUZZ_CHECK(sameBytes(terminal.cells.data(), model.shown.data(), sizeof model.shown));
+    FUZZ_CHECK(terminal.row == screen.row && terminal.column == screen.column);
+    FUZZ_CHECK(!terminal.pendingWrap);
+}
+
+// What one operation may do to the model.
+FUZZ_UNTRACED void apply(Expected& model, Op op, uint8_t byte, int toRow, int toColumn) {
     if (op == Op::clear) {
-        for (const Row& cellRow : after.cells())
-            for (uint8_t cell : cellRow) FUZZ_CHECK(cell == ' ');
-        FUZZ_CHECK(after.row == 1 && after.column == 1);
-        FUZZ_CHECK(after.clearCount == before.clearCount + 1);
-        FUZZ_CHECK(after.scrollCount == before.scrollCount && after.scrollCountAtClear == after.scrollCount);
+        for (ScreenRow& cellRow : model.cells) cellRow.fill(' ');
+        for (auto& shownRow : model.shown) shownRow.fill(packedForms[' ']);
+        model.row = 1;
+        model.column = 1;
+        ++model.clearCount;
+        model.scrollCountAtClear = model.scrollCount;
         return;
     }
-    FUZZ_CHECK(after.clearCount == before.clearCount && after.scrollCountAtClear == before.scrollCountAtClear);
-
-    // The cells as they are once the operation has written, before any scroll.
-    auto written = before.cells();
-    if (op == Op::put) written[static_cast<size_t>(before.row - 1)][static_cast<size_t>(before.column - 1)] = byte;
-
-    // Row 25 lies outside the scrolling window: only a write on it changes it.
-    FUZZ_CHECK(after.cellsOf(screenRows) == written[screenRows - 1]);
+    // A write changes the cell at the cursor, on row 25 too; nothing else changes row 25,
+    // which lies outside the scrolling window.
+    if (op == Op::put) {
+        model.cells[static_cast<size_t>(model.row - 1)][static_cast<size_t>(model.column - 1)] = byte;
+        model.shown[static_cast<size_t>(model.row - 1)][static_cast<size_t>(model.column - 1)] = packedForms[byte];
+    }
 
     // Where the cursor goes, and whether rows 1 to 24 scroll.
-    int row = before.row, column = before.column;
+    int& row = model.row;
+    int& column = model.column;
     bool down = false;
     switch (op) {
     case Op::put:
@@ -99,19 +137,28 @@ FUZZ_UNTRACED void checkOperation(const Screen& before, const Screen& after, Op 
         break;
     default: break;
     }
-    bool scrolls = op == Op::scrollUp || (down && row == scrollingRows);
+    const bool scrolls = op == Op::scrollUp || (down && row == scrollingRows);
     if (down && row < scrollingRows) ++row;
-    FUZZ_CHECK(after.row == row && after.column == column);
-    FUZZ_CHECK(after.scrollCount == before.scrollCount + (scrolls ? 1 : 0));
-    for (size_t r = 0; r < scrollingRows; ++r) {
-        if (!scrolls) {
-            FUZZ_CHECK(after.cellsOf(static_cast<int>(r) + 1) == written[r]);
-        } else if (r + 1 < scrollingRows) {
-            FUZZ_CHECK(after.cellsOf(static_cast<int>(r) + 1) == written[r + 1]);
-        } else {
-            for (uint8_t cell : after.cellsOf(static_cast<int>(r) + 1)) FUZZ_CHECK(cell == ' ');
+    if (scrolls) {
+        // Rows 2 to 24 up by exactly one, row 24 blank.
+        for (size_t r = 0; r + 1 < scrollingRows; ++r) {
+            model.cells[r] = model.cells[r + 1];
+            model.shown[r] = model.shown[r + 1];
         }
+        model.cells[scrollingRows - 1].fill(' ');
+        model.shown[scrollingRows - 1].fill(packedForms[' ']);
+        ++model.scrollCount;
     }
+}
+
+// The screen after an operation: the cursor inside it, and all of it as the model.
+FUZZ_UNTRACED void checkOperation(const Screen& screen, const Expected& model) {
+    checkCursorInside(screen);
+    FUZZ_CHECK(screen.row == model.row && screen.column == model.column);
+    FUZZ_CHECK(screen.scrollCount == model.scrollCount);
+    FUZZ_CHECK(screen.clearCount == model.clearCount && screen.scrollCountAtClear == model.scrollCountAtClear);
+    for (int row = 1; row <= screenRows; ++row)
+        FUZZ_CHECK(sameRow(screen.cellsOf(row), model.cells[static_cast<size_t>(row - 1)]));
 }
 
 int16_t next16(const uint8_t* data, size_t size, size_t& i) {
@@ -136,25 +183,30 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
+    size = std::min(size, longestInput);
     Screen screen;
+    Expected model(screen);
     TerminalRenderer renderer;
     Vt100Model terminal;
     terminal.lineFeedReturns = (data[0] & 1) != 0;
+    // The renderer's output, kept from one update to the next.
+    static std::string out;
+    static std::string again;
 
     auto present = [&](bool restore) {
-        std::string out;
+        out.clear();
         if (restore)
             renderer.giveBack(screen, out);
         else
             renderer.present(screen, out);
         feed(terminal, out);
-        checkShows(terminal, screen);
+        checkShows(terminal, screen, model);
         FUZZ_CHECK(terminal.cursorVisible == renderer.cursorVisible);
         if (restore) {
             FUZZ_CHECK(terminal.top == 1 && terminal.bottom == screenRows && terminal.cursorVisible);
         } else {
             // The terminal is up to date: a second update has nothing to send.
-            std::string again;
+            again.clear();
             renderer.present(screen, again);
             FUZZ_CHECK(again.empty());
         }
@@ -162,7 +214,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (size_t i = 1; i < size;) {
         const uint8_t code = data[i++];
-        const Screen before = screen;
         Op op = Op::other;
         uint8_t byte = code;
         int toRow = 0, toColumn = 0;
@@ -195,20 +246,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case 0xF6: present(false); break;
         case 0xF7: present(true); break;
-        case 0xF8: {
-            std::string out;
+        case 0xF8:
+            out.clear();
             renderer.setCursorVisible(i < size && (data[i++] & 1) != 0, out);
             feed(terminal, out);
             FUZZ_CHECK(terminal.cursorVisible == renderer.cursorVisible);
             break;
-        }
         case 0xF9: byte = i < size ? data[i++] : 0; [[fallthrough]];
         default:
             op = Op::put;
             screen.put(byte);
             break;
         }
-        checkOperation(before, screen, op, byte, toRow, toColumn);
+        apply(model, op, byte, toRow, toColumn);
+        checkOperation(screen, model);
     }
     present(false);
     present(true);
