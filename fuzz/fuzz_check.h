@@ -28,10 +28,13 @@
         std::abort();                                                                     \
     } while (0)
 
-// Whether `count` bytes at `a` and at `b` are the same, compared eight at a time: the
-// checks compare many short runs of bytes, and a call to memcmp, which the sanitizers
-// intercept, costs more than the comparing.
-FUZZ_UNTRACED inline bool sameBytes(const void* a, const void* b, size_t count) {
+// Whether `count` bytes at `a` and at `b` are the same, compared eight at a time. The
+// checks compare many short runs of bytes: a call to memcmp, which the sanitizers
+// intercept, costs more than the comparing, and so do the sanitizers' checks of each
+// load here. The loads lie within what the callers pass, whole rows of cells or the
+// bytes of a string, so those checks are left out, and so is tracing.
+#define FUZZ_UNCHECKED __attribute__((no_sanitize("coverage", "address", "undefined"), noinline))
+FUZZ_UNCHECKED inline bool sameBytes(const void* a, const void* b, size_t count) {
     const auto* left = static_cast<const unsigned char*>(a);
     const auto* right = static_cast<const unsigned char*>(b);
     uint64_t differences = 0;

@@ -13,7 +13,7 @@
 // of a sequence never come out as typed characters and that a sequence means the same
 // key whatever came before it.
 //
-// Only the first 32 bytes of an input are read (see longestInput), so that a run tries
+// Only the first 24 bytes of an input are read (see longestInput), so that a run tries
 // many short inputs rather than few long ones.
 
 #include <algorithm>
@@ -38,13 +38,15 @@ constexpr uint8_t sequenceByte = 0xFE;
 constexpr uint8_t characterByte = 0xFD;
 
 // The bytes of an input that are read. What the decoder does with a byte depends only on
-// what it holds (its state and pending bytes), and so does the model below; from the
-// start it reaches everything it can hold within 19 bytes (ESC [ and 17 parameter bytes,
-// the most it keeps), and one step from there, a byte or an event of at most 10 bytes,
-// ends within 30, the choice of the path included. Any wrong step is thus shown by an
-// input of 32 bytes; longer ones only repeat such steps, each non-ASCII byte at the cost
-// of a search through the 256 locale forms.
-constexpr size_t longestInput = 32;
+// what it holds, its state and pending bytes, and so does the model below. From the start
+// it reaches anything it can hold within 19 bytes (ESC [ and 17 parameter bytes, the most
+// it keeps), so the path byte, 19 bytes and one more, 21 in all, try any byte on anything
+// it can hold. The events are such bytes too: a sequence (0xFE) begins with Esc, after
+// which the checks leave the decoder holding just the Esc wherever it stood, so that the
+// rest goes as from the start; a character (0xFD) is checked as a whole only from the
+// start. Longer inputs only repeat such steps, each non-ASCII byte at the cost of a
+// search through the 256 locale forms.
+constexpr size_t longestInput = 24;
 
 // The decoder gives its keys in a new vector for each byte, a block of two or four bytes.
 // AddressSanitizer keeps freed blocks back for a while, to catch a use after free, up to
@@ -107,8 +109,8 @@ std::vector<Key> pause(KeyDecoder& decoder) {
 enum class Sequence { none, afterEscape, csiFirst, csi, ss3, linuxFunction, mouseFirst, mouseSecond, mouseLast };
 
 // The keys a byte gives on a decoder that has nothing pending, and what that decoder
-// holds then, for every byte; filled at the start, since the decoder has no state beyond
-// its own.
+// holds then, for every byte; filled at the start: they depend on nothing but the byte
+// and the locale's forms, which do not change during a run.
 struct Alone {
     std::vector<Key> keys;
     KeyDecoder after;

@@ -6,7 +6,7 @@
 // seeds the text already on the screen, the fourth is the number of characters typed
 // ahead into the first entry (0 to 255). Then each byte is a key: a control byte
 // stands for one of the editing keys, 0x7F for Backspace, any other byte (tab too) is
-// typed. Only the first 32 keys are read (see longestInput).
+// typed. Only the first 24 keys are read (see longestInput).
 //
 // Checked against properties of each key, from the editor before and after it (the
 // text's size and contents, the edit position, the mode, the bell), and against a
@@ -30,16 +30,16 @@
 
 namespace {
 
-// The bytes of an input that are read: the four that set the entry up, then 32 keys.
+// The bytes of an input that are read: the four that set the entry up, then 24 keys.
 // What a key does depends on the text's length against 0 and 255, the position against
 // 0 and the end, and the mode; its drawing on the cells the text covers, the most it
 // has covered and where the entry starts. A text of any length comes typed ahead, and
-// from there 32 keys reach each of those: the full entry and its bell, a position at
-// either end or up to 30 cells from it (where that falls in a row is set by the
-// starting column), the other mode, a text shorter than it was (by up to 31 cells, or
+// from there 24 keys reach each of those: the full entry and its bell, a position at
+// either end or up to 22 cells from it (where that falls in a row is set by the
+// starting column), the other mode, a text shorter than it was (by up to 23 cells, or
 // all of it by Esc), an Enter and a second entry. Each key redraws the whole entry, so
 // more keys would above all make each input slower.
-constexpr size_t longestInput = 4 + 32;
+constexpr size_t longestInput = 4 + 24;
 
 Key keyOf(uint8_t byte) {
     static constexpr KeyKind editingKeys[] = {

@@ -5,13 +5,16 @@
 //   signed row and column), 0xF4 clear, 0xF5 scrollUp, 0xF6 present, 0xF7 restore,
 //   0xF8 v setCursorVisible(v odd), 0xF9 b put(b) for any b, any other byte put.
 //
-// After each operation the model is checked against what the operation may do: the
-// cursor inside the screen, row 25 changed only by a write on it, a scroll moving rows
-// 2 to 24 up by exactly one. The renderer's output goes through the VT100 model that
-// the renderer's unit test uses too, which knows only the sequences the renderer may
-// send and fails on anything else (another control byte, invalid UTF-8, text relying
-// on the wrap after column 80), and no bell may come; after each update that terminal
-// must show the model, cell for cell, cursor included.
+// A model of the screen follows what each operation may do: the cursor inside the
+// screen, row 25 changed only by a write on it, a scroll moving rows 2 to 24 up by
+// exactly one, no other cell changed. After each operation the screen's cursor, its
+// counts and the rows the operation may have changed are compared with the model; all
+// of its rows at each update of the terminal and at the end. The renderer's output
+// goes through the VT100 model that the renderer's unit test uses too, which knows
+// only the sequences the renderer may send and fails on anything else (another control
+// byte, invalid UTF-8, text relying on the wrap after column 80), and no bell may
+// come; after each update that terminal must show the model, cell for cell, cursor
+// included.
 //
 // Only the first 128 bytes of an input are read (see longestInput), so that a run tries
 // many short inputs rather than few long ones.
@@ -62,13 +65,15 @@ void checkCursorInside(const Screen& screen) {
 
 enum class Op { put, lineEnd, carriageReturn, lineFeed, moveTo, clear, scrollUp, other };
 
-// The model as the operations so far must have left it: taken from the screen as it
-// starts, then carried forward by each operation. The screen is compared with it after
-// every operation, so it is also what the screen was before the next one.
+// The model as the operations so far must have left the screen: taken from the screen as
+// it starts, then carried forward by each operation.
 struct Expected {
-    ScreenCells cells;  // row 1 first
-    // The cells as the terminal must show them: each one's locale form, packed.
+    // Row r's cells, and as the terminal must show them (each one's locale form, packed),
+    // in slot r - 1 counted round from `top` for rows 1 to 24, so that a scroll moves no
+    // row; row 25 in the last slot.
+    ScreenCells cells;
     std::array<std::array<uint32_t, screenColumns>, screenRows> shown;
+    size_t top = 0;
     int row = 1;
     int column = 1;
     long scrollCount = 0;
@@ -85,19 +90,29 @@ struct Expected {
         for (size_t r = 0; r < screenRows; ++r)
             for (size_t c = 0; c < screenColumns; ++c) shown[r][c] = packedForms[cells[r][c]];
     }
+
+    size_t slot(int atRow) const {
+        return atRow > scrollingRows ? screenRows - 1 : (top + static_cast<size_t>(atRow - 1)) % scrollingRows;
+    }
 };
 
 // The terminal shows the screen: every cell (compared with the model, which the screen
 // equals), and the cursor.
 FUZZ_UNTRACED void checkShows(const Vt100Model& terminal, const Screen& screen, const Expected& model) {
-    static_assert(sizeof terminal.cells == sizeof model.shown);
-    FUZZ_CHECK(sameBytes(terminal.cells.data(), model.shown.data(), sizeof model.shown));
+    for (int row = 1; row <= screenRows; ++row) {
+        const auto& shown = terminal.cells[static_cast<size_t>(row - 1)];
+        FUZZ_CHECK(sameBytes(shown.data(), model.shown[model.slot(row)].data(), sizeof shown));
+    }
     FUZZ_CHECK(terminal.row == screen.row && terminal.column == screen.column);
     FUZZ_CHECK(!terminal.pendingWrap);
 }
 
-// What one operation may do to the model.
-FUZZ_UNTRACED void apply(Expected& model, Op op, uint8_t byte, int toRow, int toColumn) {
+// Which rows' cells an operation may have changed: none, one, or all of them.
+constexpr int noRow = 0;
+constexpr int allRows = -1;
+
+// What one operation may do to the model; gives the rows whose cells it may change.
+FUZZ_UNTRACED int apply(Expected& model, Op op, uint8_t byte, int toRow, int toColumn) {
     if (op == Op::clear) {
         for (ScreenRow& cellRow : model.cells) cellRow.fill(' ');
         for (auto& shownRow : model.shown) shownRow.fill(packedForms[' ']);
@@ -105,13 +120,16 @@ FUZZ_UNTRACED void apply(Expected& model, Op op, uint8_t byte, int toRow, int to
         model.column = 1;
         ++model.clearCount;
         model.scrollCountAtClear = model.scrollCount;
-        return;
+        return allRows;
     }
     // A write changes the cell at the cursor, on row 25 too; nothing else changes row 25,
     // which lies outside the scrolling window.
+    int changed = noRow;
     if (op == Op::put) {
-        model.cells[static_cast<size_t>(model.row - 1)][static_cast<size_t>(model.column - 1)] = byte;
-        model.shown[static_cast<size_t>(model.row - 1)][static_cast<size_t>(model.column - 1)] = packedForms[byte];
+        changed = model.row;
+        const size_t at = model.slot(model.row), column = static_cast<size_t>(model.column - 1);
+        model.cells[at][column] = byte;
+        model.shown[at][column] = packedForms[byte];
     }
 
     // Where the cursor goes, and whether rows 1 to 24 scroll.
@@ -141,24 +159,36 @@ FUZZ_UNTRACED void apply(Expected& model, Op op, uint8_t byte, int toRow, int to
     if (down && row < scrollingRows) ++row;
     if (scrolls) {
         // Rows 2 to 24 up by exactly one, row 24 blank.
-        for (size_t r = 0; r + 1 < scrollingRows; ++r) {
-            model.cells[r] = model.cells[r + 1];
-            model.shown[r] = model.shown[r + 1];
-        }
-        model.cells[scrollingRows - 1].fill(' ');
-        model.shown[scrollingRows - 1].fill(packedForms[' ']);
+        model.top = (model.top + 1) % scrollingRows;
+        model.cells[model.slot(scrollingRows)].fill(' ');
+        model.shown[model.slot(scrollingRows)].fill(packedForms[' ']);
         ++model.scrollCount;
+        changed = allRows;
     }
+    return changed;
 }
 
-// The screen after an operation: the cursor inside it, and all of it as the model.
-FUZZ_UNTRACED void checkOperation(const Screen& screen, const Expected& model) {
+// All of the screen as the model: every cell, the cursor and the counts.
+FUZZ_UNTRACED void checkScreen(const Screen& screen, const Expected& model) {
     checkCursorInside(screen);
     FUZZ_CHECK(screen.row == model.row && screen.column == model.column);
     FUZZ_CHECK(screen.scrollCount == model.scrollCount);
     FUZZ_CHECK(screen.clearCount == model.clearCount && screen.scrollCountAtClear == model.scrollCountAtClear);
-    for (int row = 1; row <= screenRows; ++row)
-        FUZZ_CHECK(sameRow(screen.cellsOf(row), model.cells[static_cast<size_t>(row - 1)]));
+    for (int row = 1; row <= screenRows; ++row) FUZZ_CHECK(sameRow(screen.cellsOf(row), model.cells[model.slot(row)]));
+}
+
+// The screen after an operation: the cursor and the counts as the model has them, and
+// the cells of the rows the operation may have changed. The other rows are compared at
+// the next update of the terminal and at the end (checkScreen): a write where none may
+// go shows there at the latest, rather than costing a look at every row after every
+// operation.
+FUZZ_UNTRACED void checkOperation(const Screen& screen, const Expected& model, int changed) {
+    if (changed == allRows) return checkScreen(screen, model);
+    checkCursorInside(screen);
+    FUZZ_CHECK(screen.row == model.row && screen.column == model.column);
+    FUZZ_CHECK(screen.scrollCount == model.scrollCount);
+    FUZZ_CHECK(screen.clearCount == model.clearCount && screen.scrollCountAtClear == model.scrollCountAtClear);
+    if (changed != noRow) FUZZ_CHECK(sameRow(screen.cellsOf(changed), model.cells[model.slot(changed)]));
 }
 
 int16_t next16(const uint8_t* data, size_t size, size_t& i) {
@@ -184,16 +214,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     size = std::min(size, longestInput);
-    Screen screen;
-    Expected model(screen);
-    TerminalRenderer renderer;
-    Vt100Model terminal;
+    // A new screen, renderer and terminal are the same every time: made once, copied.
+    static const Screen newScreen;
+    static const Expected newModel(newScreen);
+    static const TerminalRenderer newRenderer;
+    static const Vt100Model newTerminal;
+    Screen screen = newScreen;
+    Expected model = newModel;
+    TerminalRenderer renderer = newRenderer;
+    Vt100Model terminal = newTerminal;
     terminal.lineFeedReturns = (data[0] & 1) != 0;
     // The renderer's output, kept from one update to the next.
     static std::string out;
     static std::string again;
 
     auto present = [&](bool restore) {
+        checkScreen(screen, model);
         out.clear();
         if (restore)
             renderer.giveBack(screen, out);
@@ -258,8 +294,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             screen.put(byte);
             break;
         }
-        apply(model, op, byte, toRow, toColumn);
-        checkOperation(screen, model);
+        checkOperation(screen, model, apply(model, op, byte, toRow, toColumn));
     }
     present(false);
     present(true);
