@@ -4,6 +4,7 @@
 // tabs anywhere, the case of letters), nor disagree with a plain reading of the
 // simplest entries (a run of digits).
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,10 @@
 #include "fuzz/fuzz_check.h"
 
 namespace {
+
+// The bytes of an input that are read: eight that place blanks and tabs, then the entry,
+// which holds at most 255 characters.
+constexpr size_t longestInput = 8 + 255;
 
 bool same(const NumberResult& a, const NumberResult& b) {
     // Compared as values: -0 and 0 are the same answer.
@@ -66,12 +71,12 @@ std::string spaced(std::string_view entry, uint64_t mask, bool tabs) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    size = std::min(size, longestInput);
     uint64_t mask = 0;
     for (size_t i = 0; i < 8 && i < size; ++i) mask = mask << 8 | data[i];
     const std::string_view raw(reinterpret_cast<const char*>(data), size);
     // The first bytes also serve as the entry, so that short inputs still give entries.
     std::string_view entry = size > 8 ? raw.substr(8) : raw;
-    if (entry.size() > 255) entry = entry.substr(0, 255);  // an entry holds at most 255 characters
 
     const NumberResult single = parseNumberEntry(entry, NumberTarget::single);
     const NumberResult integer = parseNumberEntry(entry, NumberTarget::integer);
