@@ -51,8 +51,8 @@ folder_rule() {
     esac
 }
 
-# A file and its header (foo.cpp, foo.h) are one unit; $1 unit includes $2, one
-# pair a line, for tsort to find a circle in.
+# A file and its header (foo.cpp, foo.h) are one unit. One line an include
+# between two units, "includer included", for tsort to find a circle in.
 unit_pairs=
 
 files=$(find app console calendar agenda_db failure -name '*.cpp' -o -name '*.h' | grep -v '_test\.h$' | grep -v '_test\.cpp$' | sort)
