@@ -115,10 +115,17 @@ bool suspendIsAllowed() { return suspendAllowed; }
 
 // With the default action back, SIGTSTP stops the process as the shell expects
 // (it reports the job as stopped by the terminal's suspend key); raise returns
-// once the process is continued.
+// once the process is continued. SIGTSTP is let in for it: an entry holds the
+// noted signals blocked between its waits (failure/wait_host.h).
 void stopProcess() {
     setAction(SIGTSTP, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, SIGTSTP);
+    sigset_t before;
+    sigprocmask(SIG_UNBLOCK, &only, &before);
     (void)raise(SIGTSTP);  // a refusal leaves the run going, as if continued at once
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     setAction(SIGTSTP, noteSuspend);
 }
 
