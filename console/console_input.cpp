@@ -275,5 +275,6 @@ void waitForAnyKey() {
     }
     setCursorVisible(false);
     flushConsole();
-    if (rawForThisKey) giveKeyboardBack();
+    // Refused, raw mode stays on, and the ending's own restore tries again.
+    if (rawForThisKey) (void)giveKeyboardBack();
 }

@@ -39,7 +39,7 @@ bool standardInputIsConsole() { return inputIsConsole; }
 
 bool standardOutputIsConsole() { return outputIsConsole; }
 
-void giveConsoleBack() {
+bool giveConsoleBack() {
     giveScreenBack();
-    giveKeyboardBack();
+    return giveKeyboardBack();
 }

@@ -10,5 +10,7 @@ bool standardInputIsConsole();
 bool standardOutputIsConsole();
 
 // Gives the terminal back its settings, a visible cursor and a full scroll region,
-// leaving the cursor where the screen has it. Safe to call more than once.
-void giveConsoleBack();
+// leaving the cursor where the screen has it. Safe to call more than once. False
+// when the terminal refused its settings (a refused write of the restore ends the
+// run as any refused screen write does).
+bool giveConsoleBack();

@@ -11,6 +11,7 @@
 #include "console/console_output.h"
 #include "console/console_start.h"
 #include "failure/descriptor_host.h"
+#include "failure/error_numbers.h"
 #include "failure/exit_status.h"
 #include "failure/failure_site.h"
 #include "failure/report.h"
@@ -89,6 +90,16 @@ ReportText reportOf(uint8_t errorNumber, FailureSite site) {
 
 enum class KeyPrompt { skipped, shown };
 
+[[noreturn]] void endAfterFailedEnding(const ReportText& newReport);
+
+// Gives the console back; a terminal that refuses its settings fails the ending
+// (reported as a refused screen write is, at the site of this call), and the
+// ending tries once more.
+[[gnu::noinline]] void giveConsoleBackForEnding() {
+    if (giveConsoleBack()) return;
+    endAfterFailedEnding(reportOf(errorDeviceFault, failureSiteOf(__builtin_return_address(0))));
+}
+
 [[noreturn]] void endProcess() {
     const ProcessEnd end = processEndOf(facts);
     if (end.bySignal != 0) endProcessBySignal(end.bySignal, end.toWholeJob);
@@ -114,7 +125,7 @@ enum class KeyPrompt { skipped, shown };
     }
     // A signal that came meanwhile is known before the process ends by processEndOf.
     answerSignalsOrEnd();
-    giveConsoleBack();
+    giveConsoleBackForEnding();
     endProcess();
 }
 
