@@ -346,6 +346,8 @@ void showPlainForm(std::string& out) {
                       start);
     plain.take(start, out);
     transcript.continueAt(screen, goOnRow, goOnColumn);
+    // Nothing waits for its end unseen: the last word of the key prompt, say.
+    plain.release(out);
     if (entryBeingTyped.active) plain.showEntry(entryBeingTyped.text, entryBeingTyped.position, out);
 }
 
