@@ -140,8 +140,9 @@ TEST(TerminalFaultEndToEnd, ATerminalThatRefusedAWriteIsStillRestored) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         // A sanitizer build accepts the preload.
-        const std::string faults = "LD_PRELOAD=" + shellQuote(ZEBLORIN_WRITE_SHIM) + " ZEBLORIN_SHIM_SLOW_FILES_MS=" +
-                                   c.slow + " ZEBLORIN_SHIM_FAIL_CONTAINING=\"$(printf '" + c.failing + "')\"" +
+        const std::string faults = "LD_PRELOAD=" + shellQuote(ZEBLORIN_WRITE_SHIM) +
+                                   " ZEBLORIN_SHIM_SLOW_FILES_MS=" + c.slow +
+                                   " ZEBLORIN_SHIM_FAIL_CONTAINING=\"$(printf '" + c.failing + "')\"" +
                                    " ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
         TmuxSession terminal(dir.path, faults + program);
         ASSERT_TRUE(typeYears(terminal, "1900", "2099"));
