@@ -13,6 +13,7 @@
 #include "console/console_output.h"
 #include "console/console_start.h"
 #include "failure/descriptor_host.h"
+#include "failure/error_numbers.h"
 #include "failure/exit_status.h"
 #include "failure/failure_site.h"
 #include "failure/report.h"
@@ -91,6 +92,16 @@ ReportText reportOf(uint8_t errorNumber, FailureSite site) {
 
 enum class KeyPrompt { skipped, shown };
 
+[[noreturn]] void endAfterFailedEnding(const ReportText& newReport);
+
+// Gives the console back; a terminal that refuses its settings fails the ending
+// (reported as a refused screen write is, at the site of this call), and the
+// ending tries once more.
+[[gnu::noinline]] void giveConsoleBackForEnding() {
+    if (giveConsoleBack()) return;
+    endAfterFailedEnding(reportOf(errorDeviceFault, failureSiteOf(__builtin_return_address(0))));
+}
+
 [[noreturn]] void endProcess() {
     const ProcessEnd end = processEndOf(facts);
     if (end.bySignal != 0) endProcessBySignal(end.bySignal, end.toWholeJob);
@@ -118,7 +129,7 @@ enum class KeyPrompt { skipped, shown };
     // processEndOf; what the terminal asked for the console answers as it is
     // given back.
     answerSignalsOrEnd();
-    giveConsoleBack();
+    giveConsoleBackForEnding();
     endProcess();
 }
 

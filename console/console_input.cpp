@@ -19,6 +19,7 @@
 #include "failure/endings.h"
 #include "failure/error_numbers.h"
 #include "failure/signals.h"
+#include "failure/wait_host.h"
 
 // Redirected input is typed, as it were, by its lines: each character goes through
 // the same editor and is echoed on the screen, and the line's LF is the Enter.
@@ -158,6 +159,8 @@ void mirrorEntry(const Screen& screen, const EntryView& view, const LineEditor& 
 // One entry, echoed from the cursor; returns its text when Enter ends it, with the
 // cursor in column 1 of the row below it.
 std::string readEntry() {
+    // One wait for every key or byte: the signals are let in by the waits alone.
+    const SignalsHeldBetweenWaits held;
     Screen& screen = consoleScreen();
     bool fromKeyboard = rawKeyboardIsOn();
     LineEditor editor;
@@ -272,5 +275,6 @@ void waitForAnyKey() {
     }
     setCursorVisible(false);
     flushConsole();
-    if (rawForThisKey) giveKeyboardBack();
+    // Refused, raw mode stays on, and the ending's own restore tries again.
+    if (rawForThisKey) (void)giveKeyboardBack();
 }

@@ -351,6 +351,8 @@ void showPlainForm(std::string& out) {
                       start);
     plain.take(start, out);
     transcript.continueAt(screen, goOnRow, goOnColumn);
+    // Nothing waits for its end unseen: the last word of the key prompt, say.
+    plain.release(out);
     if (entryBeingTyped.active) plain.showEntry(entryBeingTyped.text, entryBeingTyped.position, out);
 }
 
@@ -399,10 +401,10 @@ void perform(TerminalAction action, TerminalPhase before) {
         plain.release(out);
         return;
     case TerminalAction::giveBackOnceMore:
-        // After a refused write (EIO: the terminal failed once) nothing is known of
-        // what the terminal got. Its defaults, a full scroll region and a visible
-        // cursor where the model has it are sent once more, whatever went before; a
-        // refusal now has nobody left to be told.
+        // After a refused write (EIO: the terminal failed once; or its restore
+        // itself) nothing is known of what the terminal got. Its defaults, a full
+        // scroll region and a visible cursor where the model has it are sent once
+        // more, whatever went before; a refusal now has nobody left to be told.
         out.clear();
         renderer.giveBackForStop(screen, windowHoldsModel(), out);
         writePendingWhateverHappened();
@@ -449,7 +451,7 @@ void suspendRun() {
     if (!sendOrEnd(signalEnd)) return;
     changePhase(TerminalEvent::suspend);
     if (!sendOrEnd(signalEnd)) return;
-    giveKeyboardBack();
+    (void)giveKeyboardBack();  // refused, the stop leaves the terminal as it is
     stopProcess();
     if (wasRaw) startRawKeyboard();
 }

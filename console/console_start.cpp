@@ -25,7 +25,7 @@ void startConsole() {
     if (mode == OutputMode::terminal) startRawKeyboard();
 }
 
-void giveConsoleBack() {
+bool giveConsoleBack() {
     giveScreenBack();
-    giveKeyboardBack();
+    return giveKeyboardBack();
 }

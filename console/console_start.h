@@ -10,5 +10,7 @@ void startConsole();
 
 // Answers what the terminal still asked for (a suspension, a resize), then gives
 // it back its settings, a visible cursor and a full scroll region, leaving the
-// cursor where the screen has it. Safe to call more than once.
-void giveConsoleBack();
+// cursor where the screen has it. Safe to call more than once. False when the
+// terminal refused its settings (a refused write of the restore ends the run as
+// any refused screen write does).
+bool giveConsoleBack();

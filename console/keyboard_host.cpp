@@ -71,10 +71,19 @@ void retakeRawKeyboard() {
     if (rawIsOn) tcsetattr(STDIN_FILENO, TCSANOW, &rawSettings);
 }
 
-void giveKeyboardBack() {
-    if (!rawIsOn) return;
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &savedSettings);
+// A signal that breaks into the drain is answered later; the settings are put
+// back all the same. One that ends the run (failure/signals.h: the others are
+// taken up again by the system) means the user will not wait for the terminal to
+// take the rest: the settings then go back at once.
+bool giveKeyboardBack() {
+    if (!rawIsOn) return true;
+    int when = TCSADRAIN;
+    while (tcsetattr(STDIN_FILENO, when, &savedSettings) != 0) {
+        if (errno != EINTR) return false;
+        if (pendingSignalEvents(signalEnd) != 0) when = TCSANOW;
+    }
     rawIsOn = false;
+    return true;
 }
 
 // The next byte, read one at a time, so that whatever follows the last entry

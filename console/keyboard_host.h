@@ -8,8 +8,10 @@
 // echo, no line buffering, Ctrl-C a byte, Enter a CR). True when raw mode is on.
 bool startRawKeyboard();
 bool rawKeyboardIsOn();
-// Gives the terminal its saved settings back; safe to call more than once.
-void giveKeyboardBack();
+// Gives the terminal its saved settings back, once the output sent so far has
+// gone out; safe to call more than once. False when the terminal refused them
+// (raw mode stays on, for a later call to try again).
+bool giveKeyboardBack();
 // Sets raw mode again where it is on (after the process was stopped and continued).
 void retakeRawKeyboard();
 

@@ -12,88 +12,56 @@
 #include "failure/signals.h"
 #include "failure/wait_host.h"
 
-// The rest of an over-long line is read past in large pieces where standard input
-// is a file or a pipe, a byte at a time elsewhere (through readKeyboardByte), and
-// never beyond the line's end where a next reader could still find the bytes
-// behind it. How the input ended is kept by the keyboard host, which every later
-// read asks.
+// One loop over the bytes of the line, up to its end or the cut-off. A terminal
+// or a socket gives them one at a time (through readKeyboardByte), so that
+// nothing beyond the line is taken. A file, a pipe or a device gives them a piece
+// at a time, far faster: the piece is looked at first, then only the bytes up to
+// the line's end are taken, where a next reader could still find the others. How
+// the input ended is kept by the keyboard host, which every later read asks.
 
 namespace {
 
 constexpr size_t skipPiece = size_t{64} * 1024;
-std::array<unsigned char, skipPiece> skipBuffer;
+std::array<unsigned char, skipPiece> piece;
 size_t skippedSoFar = 0;  // of the line being skipped, across calls cut short by a signal
 int peekPipe[2] = {-1, -1};
 
-// Where the line end lies in the piece: its index, or `count` when it is not there.
-size_t lineEndIn(const unsigned char* bytes, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        if (bytes[i] == '\n' || bytes[i] == 3) return i;
-    }
-    return count;
-}
-
-// Waits until standard input can be read (or read will tell why not); false when
-// a signal event came first.
-bool waitForInput() {
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    return waitUntilReady(&input, 1, -1, anySignalEvent) != WaitOutcome::signalled;
-}
-
-enum class Skip { lineEnd, more, ended, byByte };
-
-// One piece of a pipe: its bytes are looked at through a copy (tee) that takes
-// nothing from it, and then exactly the bytes up to the line end are read.
-Skip skipInPipe(int* found) {
-    if (peekPipe[0] < 0 && pipe2(peekPipe, O_CLOEXEC | O_NONBLOCK) != 0) return Skip::byByte;
-    const ssize_t copied = tee(STDIN_FILENO, peekPipe[1], skipPiece, SPLICE_F_NONBLOCK);
-    if (copied < 0) return errno == EINTR || errno == EAGAIN ? Skip::more : Skip::byByte;
-    if (copied == 0) return Skip::ended;
-    const ssize_t seen = read(peekPipe[0], skipBuffer.data(), static_cast<size_t>(copied));
-    if (seen <= 0) return Skip::byByte;
-    const auto size = static_cast<size_t>(seen);
-    while (read(peekPipe[0], skipBuffer.data() + size, skipPiece - size) > 0) {
-    }  // nothing should be left; the copy must be empty for the next piece
-    const size_t end = lineEndIn(skipBuffer.data(), size);
-    const size_t take = end == size ? size : end + 1;
-    size_t taken = 0;
-    while (taken < take) {
-        const ssize_t count = read(STDIN_FILENO, skipBuffer.data() + taken, take - taken);
-        if (count > 0) {
-            taken += static_cast<size_t>(count);
-        } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
-            return Skip::ended;
+// Reads exactly `count` bytes that are known to be there.
+bool readExactly(int descriptor, unsigned char* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t got = read(descriptor, bytes, count);
+        if (got > 0) {
+            bytes += got;
+            count -= static_cast<size_t>(got);
+        } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+            return false;
         }
     }
-    skippedSoFar += end == size ? size : end;
-    if (end == size) return Skip::more;
-    *found = skipBuffer[end];
-    return Skip::lineEnd;
+    return true;
 }
 
-// A device that is not a terminal (/dev/zero and the like) has no position to
-// keep for a next reader: it is read in whole pieces. *unread tells how many
-// bytes of the piece lie behind the line end.
-Skip skipInDevice(int* found, size_t* unread = nullptr) {
-    const ssize_t count = read(STDIN_FILENO, skipBuffer.data(), skipPiece);
-    if (count < 0) return errno == EINTR || errno == EAGAIN ? Skip::more : Skip::ended;
-    if (count == 0) return Skip::ended;
-    const auto size = static_cast<size_t>(count);
-    const size_t end = lineEndIn(skipBuffer.data(), size);
-    skippedSoFar += end;
-    if (end == size) return Skip::more;
-    *found = skipBuffer[end];
-    if (unread) *unread = size - end - 1;
-    return Skip::lineEnd;
+// The next piece of standard input, looked at without taking it where another
+// reader could find it later: a file's at its offset, a pipe's through a copy
+// (tee); a device's (/dev/zero and the like) is taken, nobody gets it after. The
+// piece's size; 0 at the end; -1 with errno when it cannot be looked at so.
+ssize_t lookAhead(mode_t type) {
+    if (S_ISREG(type)) {
+        const off_t offset = lseek(STDIN_FILENO, 0, SEEK_CUR);
+        return offset < 0 ? -1 : pread(STDIN_FILENO, piece.data(), skipPiece, offset);
+    }
+    if (!S_ISFIFO(type)) return read(STDIN_FILENO, piece.data(), skipPiece);
+    if (peekPipe[0] < 0 && pipe2(peekPipe, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+    const ssize_t copied = tee(STDIN_FILENO, peekPipe[1], skipPiece, SPLICE_F_NONBLOCK);
+    if (copied <= 0) return copied;
+    // The copy must be empty again for the next piece.
+    return readExactly(peekPipe[0], piece.data(), static_cast<size_t>(copied)) ? copied : -1;
 }
 
-// One piece of a regular file: read ahead as a device is, then the offset is set
-// back to just behind the line end, so the file's next reader starts there.
-Skip skipInFile(int* found) {
-    size_t unread = 0;
-    const Skip outcome = skipInDevice(found, &unread);
-    if (outcome == Skip::lineEnd) lseek(STDIN_FILENO, -static_cast<off_t>(unread), SEEK_CUR);
-    return outcome;
+// Takes the first `count` bytes of the piece looked at.
+bool take(mode_t type, size_t count) {
+    if (S_ISREG(type)) return lseek(STDIN_FILENO, static_cast<off_t>(count), SEEK_CUR) >= 0;
+    if (S_ISFIFO(type)) return readExactly(STDIN_FILENO, piece.data(), count);
+    return true;
 }
 
 }  // namespace
@@ -103,11 +71,8 @@ int skipInputLine(size_t limit) {
     const bool known = fstat(STDIN_FILENO, &input) == 0;
     bool byByte = !known || isatty(STDIN_FILENO) ||
                   !(S_ISREG(input.st_mode) || S_ISFIFO(input.st_mode) || S_ISCHR(input.st_mode));
-    while (keyboardInputEnd() == 0) {
-        if (skippedSoFar >= limit) break;
+    while (keyboardInputEnd() == 0 && skippedSoFar < limit) {
         if (byByte) {
-            // A terminal, a socket: a byte at a time, so that nothing beyond the
-            // line is taken.
             const int byte = readKeyboardByte(-1);
             if (byte == keyboardSignalled || byte == keyboardHungUp) return byte;
             if (byte < 0) break;
@@ -118,17 +83,24 @@ int skipInputLine(size_t limit) {
             ++skippedSoFar;
             continue;
         }
-        if (!waitForInput()) return keyboardSignalled;
-        int found = 0;
-        Skip skip = S_ISREG(input.st_mode)    ? skipInFile(&found)
-                    : S_ISFIFO(input.st_mode) ? skipInPipe(&found)
-                                              : skipInDevice(&found);
-        if (skip == Skip::lineEnd) {
-            skippedSoFar = 0;
-            return found;
+        pollfd ready{STDIN_FILENO, POLLIN, 0};
+        if (waitUntilReady(&ready, 1, -1, anySignalEvent) == WaitOutcome::signalled) return keyboardSignalled;
+        const ssize_t seen = lookAhead(input.st_mode);
+        if (seen == 0) break;
+        if (seen < 0) {
+            if (errno != EINTR && errno != EAGAIN) byByte = true;
+            continue;
         }
-        if (skip == Skip::ended) break;
-        if (skip == Skip::byByte) byByte = true;
+        const auto size = static_cast<size_t>(seen);
+        size_t end = 0;
+        while (end < size && piece[end] != '\n' && piece[end] != 3) ++end;
+        const bool lineEnds = end < size;
+        if (!take(input.st_mode, lineEnds ? end + 1 : size)) break;
+        skippedSoFar += end;
+        if (lineEnds) {
+            skippedSoFar = 0;
+            return piece[end];
+        }
     }
     skippedSoFar = 0;
     return endKeyboardInput();

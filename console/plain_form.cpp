@@ -77,16 +77,26 @@ void PlainForm::showEntry(std::string_view cells, size_t cursor, std::string& ou
     entryShown = true;
     // The last column stays free, so that the terminal never waits to wrap.
     const auto room = static_cast<size_t>(windowWidth > 1 ? windowWidth - 1 : 1);
+    if (lineColumns > 0 && static_cast<size_t>(lineColumns) + cells.size() > room) {
+        // An entry that does not fit behind its question starts a line of its own,
+        // as a word would, and stays there until it ends: the question stays in
+        // sight above it, without what the entry showed behind it so far.
+        out += '\r';
+        appendColumnsRight(static_cast<size_t>(lineColumns), out);
+        out += "\x1b[K";
+        endLine(out);
+    } else {
+        out += '\r';
+    }
     const auto before = static_cast<size_t>(lineColumns);
-    out += '\r';
     size_t cursorColumn = 0;
     if (before + cells.size() <= room) {
         out += shownLine;
         appendLocaleForms(cells, out);
         cursorColumn = before + cursor;
     } else {
-        // Too long for the line: the entry alone, as far as the room goes, with the
-        // cursor in sight.
+        // Too long for a line of its own: as far as the room goes, with the cursor
+        // in sight.
         const size_t first = cursor >= room ? cursor - room + 1 : 0;
         appendLocaleForms(cells.substr(first, room), out);
         cursorColumn = cursor - first;

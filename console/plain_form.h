@@ -21,8 +21,9 @@ public:
     // Sends the word held back: before the output leaves, so nothing waits unseen.
     void release(std::string& out);
     // The entry being typed (code page 437 cells), behind what its line holds so
-    // far, with the cursor `cursor` cells into it; an entry too long for the line
-    // is shown around the cursor.
+    // far, with the cursor `cursor` cells into it. One that does not fit there goes
+    // on a line of its own below, for the rest of the entry; one too long for that
+    // too is shown around the cursor.
     void showEntry(std::string_view cells, size_t cursor, std::string& out);
     // The entry's line back to what the transcript wrote of it, for the entry's
     // final text to follow through the transcript.

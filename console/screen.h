@@ -64,5 +64,9 @@ private:
     }
     ScreenCells slots{};
     int firstSlot = 0;  // the slot of row 1
-    std::array<ScreenRow, rowsKeptAfterScroll> scrolledOff{};
+    // Left as it comes, not cleared: 20 KiB that every screen would clear at its
+    // start, the terminal's copy too, while a slot is read only after a scroll
+    // has written it (rowScrolledOff). A screen of static storage starts zeroed
+    // anyway, and its pages are touched only by the scrolls.
+    std::array<ScreenRow, rowsKeptAfterScroll> scrolledOff;
 };

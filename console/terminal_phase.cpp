@@ -12,9 +12,12 @@ PhaseChange drawn(bool windowFits) {
 
 PhaseChange phaseChange(TerminalPhase phase, TerminalEvent event, bool windowFits) {
     const PhaseChange stay{phase, TerminalAction::nothing};
-    // Once given back, the terminal is nobody's business of the program's any more;
-    // a refusal then has nobody left to be told.
-    if (phase == TerminalPhase::givenBack) return stay;
+    // Once given back, the terminal is nobody's business of the program's any more,
+    // but for its restore: a refusal of that says nothing of what the terminal got,
+    // and the restore goes once more, whatever went before.
+    if (phase == TerminalPhase::givenBack) {
+        return event == TerminalEvent::refusedWrite ? PhaseChange{phase, TerminalAction::giveBackOnceMore} : stay;
+    }
     // A refused write says nothing of what the terminal got: it is sent nothing more
     // but, at the end, its restore once more.
     if (phase == TerminalPhase::broken) {

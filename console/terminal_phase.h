@@ -30,7 +30,7 @@ enum class TerminalAction {
     giveBackForStop,   // give it back for the stop: defaults, full scroll region, cursor shown
     giveBackModel,     // give it back for good, the model's rows left where they stand
     giveBackPlain,     // give it back for good from the plain form: its last line ended
-    giveBackOnceMore,  // give it back once more after a refusal, whatever it got before
+    giveBackOnceMore,  // give it back once more after a refusal (of the restore too), whatever it got before
 };
 
 struct PhaseChange {

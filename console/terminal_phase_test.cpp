@@ -39,7 +39,7 @@ const PhaseCase phaseCases[] = {
     {Phase::broken, Event::resize, true, Phase::broken, Action::nothing},
     {Phase::broken, Event::resume, true, Phase::broken, Action::nothing},
     {Phase::broken, Event::giveBack, true, Phase::givenBack, Action::giveBackOnceMore},
-    {Phase::givenBack, Event::refusedWrite, true, Phase::givenBack, Action::nothing},
+    {Phase::givenBack, Event::refusedWrite, true, Phase::givenBack, Action::giveBackOnceMore},
     {Phase::givenBack, Event::resize, true, Phase::givenBack, Action::nothing},
     {Phase::givenBack, Event::giveBack, true, Phase::givenBack, Action::nothing},
 };

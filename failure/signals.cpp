@@ -11,8 +11,13 @@
 // A signal cannot end the program on the spot: the terminal would be left in raw
 // mode with a hidden cursor, and the bytes the output channel holds would be
 // lost. So the handler only notes the signal, and the program answers it at its
-// next wait or write. The handlers are installed without SA_RESTART, so that a
-// call the signal breaks into returns with EINTR and the note is seen at once.
+// next wait or write. The waits (failure/wait_host.h) return for any handled
+// signal, whatever the flags. Beyond them the flags decide: a signal that ends the
+// run is installed without SA_RESTART, so that a call it breaks into returns with
+// EINTR and the note is seen at once; the others (a resize, a stop, a continue,
+// the interrupt key, which only an entry reads) only ask for something at the next
+// wait, and with SA_RESTART a call that waits for the terminal, the restore's
+// drain of its output above all, is taken up again instead of being cut short.
 //
 // The record is one word of events and the number of the ending signal. Both are
 // lock-free atomics: a handler may set a bit while the program takes another, and
@@ -42,7 +47,7 @@ struct sigaction setAction(int signalNumber, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
+    action.sa_flags = handler == noteEnding ? 0 : SA_RESTART;
     struct sigaction previous {};
     sigaction(signalNumber, &action, &previous);
     return previous;
@@ -115,10 +120,17 @@ bool suspendIsAllowed() { return suspendAllowed; }
 
 // With the default action back, SIGTSTP stops the process as the shell expects
 // (it reports the job as stopped by the terminal's suspend key); raise returns
-// once the process is continued.
+// once the process is continued. SIGTSTP is let in for it: an entry holds the
+// noted signals blocked between its waits (failure/wait_host.h).
 void stopProcess() {
     setAction(SIGTSTP, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, SIGTSTP);
+    sigset_t before;
+    sigprocmask(SIG_UNBLOCK, &only, &before);
     (void)raise(SIGTSTP);  // a refusal leaves the run going, as if continued at once
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     setAction(SIGTSTP, noteSuspend);
 }
 

@@ -16,12 +16,32 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The mask outside the waits, while SignalsHeldBetweenWaits holds the signals.
+bool signalsHeld = false;
+sigset_t maskOutsideHold;
+
 }  // namespace
+
+SignalsHeldBetweenWaits::SignalsHeldBetweenWaits() {
+    if (signalsHeld) return;
+    sigprocmask(SIG_BLOCK, &notedSignals(), &maskOutsideHold);
+    signalsHeld = true;
+    outermost = true;
+}
+
+SignalsHeldBetweenWaits::~SignalsHeldBetweenWaits() {
+    if (!outermost) return;
+    signalsHeld = false;
+    sigprocmask(SIG_SETMASK, &maskOutsideHold, nullptr);
+}
 
 WaitOutcome waitUntilReady(pollfd* descriptors, int count, int milliseconds, unsigned cutShortBy) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     sigset_t outside;
-    sigprocmask(SIG_BLOCK, &notedSignals(), &outside);
+    if (signalsHeld)
+        outside = maskOutsideHold;
+    else
+        sigprocmask(SIG_BLOCK, &notedSignals(), &outside);
     WaitOutcome outcome = WaitOutcome::timedOut;
     for (;;) {
         if (pendingSignalEvents(cutShortBy) != 0) {
@@ -48,6 +68,6 @@ WaitOutcome waitUntilReady(pollfd* descriptors, int count, int milliseconds, uns
             break;
         }
     }
-    sigprocmask(SIG_SETMASK, &outside, nullptr);
+    if (!signalsHeld) sigprocmask(SIG_SETMASK, &outside, nullptr);
     return outcome;
 }

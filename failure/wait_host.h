@@ -17,3 +17,19 @@ enum class WaitOutcome {
 // no limit; with count 0 a plain pause), or one of `cutShortBy` (SignalEvent bits)
 // is pending. Other signals are let in and answered later; the wait goes on.
 WaitOutcome waitUntilReady(pollfd* descriptors, int count, int milliseconds, unsigned cutShortBy);
+
+// While one lives, the noted signals stay blocked between the waits, not only for
+// each look at the record: an entry waits once for every key, and this spares each
+// wait two changes of the mask. A signal that comes between two waits is held back
+// until the next one, which it then ends at once; the code between them only draws
+// what was typed. Nested ones leave it to the outermost.
+class SignalsHeldBetweenWaits {
+public:
+    SignalsHeldBetweenWaits();
+    ~SignalsHeldBetweenWaits();
+    SignalsHeldBetweenWaits(const SignalsHeldBetweenWaits&) = delete;
+    SignalsHeldBetweenWaits& operator=(const SignalsHeldBetweenWaits&) = delete;
+
+private:
+    bool outermost = false;
+};

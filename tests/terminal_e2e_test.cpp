@@ -184,6 +184,85 @@ TEST(TerminalWindow, ATooSmallWindowShowsAFailuresReportAndKeyPromptAtOnce) {
     EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
 }
 
+// The pane's rows as one text, each row's blanks at its start and between rows
+// as one blank: what a reader sees, however the plain form wrapped it.
+std::string shownText(TmuxSession& terminal) {
+    std::string text;
+    for (const std::string& row : terminal.rows()) {
+        const size_t first = row.find_first_not_of(' ');
+        if (first == std::string::npos) continue;
+        if (!text.empty()) text += ' ';
+        text += row.substr(first);
+    }
+    return text;
+}
+
+bool waitForShownText(TmuxSession& terminal, const std::string& text) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (shownText(terminal).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// From 20 columns up the question stays in sight while a year is typed and
+// edited: where it and the entry do not fit side by side, the entry stands on a
+// row of its own below it, with the cursor behind it.
+TEST(TerminalWindow, ANarrowWindowKeepsTheQuestionInSightWhileAYearIsTyped) {
+    NEED_TMUX();
+    const std::string question = "Startjahr (zwischen 1900 und 2099)";
+    for (int columns : {20, 39, 40, 43, 44}) {
+        SCOPED_TRACE(std::to_string(columns) + " columns");
+        TempDir dir;
+        TmuxSession terminal(dir.path, program, columns, 12);
+        ASSERT_TRUE(waitForShownText(terminal, question));
+        terminal.type("1900");
+        ASSERT_TRUE(waitForShownText(terminal, question + " 1900")) << shownText(terminal);
+        terminal.press("BSpace");
+        terminal.press("BSpace");
+        terminal.type("24");
+        ASSERT_TRUE(waitForShownText(terminal, question + " 1924")) << shownText(terminal);
+        const Rows rows = terminal.rows();
+        const auto [row, column] = terminal.cursor();
+        ASSERT_LE(static_cast<size_t>(row), rows.size());
+        const size_t entry = rows[static_cast<size_t>(row - 1)].rfind("1924");
+        ASSERT_NE(entry, std::string::npos);
+        EXPECT_EQ(column, static_cast<int>(entry) + 5);
+        terminal.press("Enter");
+        ASSERT_TRUE(terminal.waitForText("Endjahr"));
+        terminal.type("1924");
+        terminal.press("Enter");
+        ASSERT_EQ(terminal.waitForExit(), 0);
+        EXPECT_EQ(readFile(dir.file("OSTERN.ADB")).size(), 72u + 303);
+    }
+}
+
+// The key prompt stands whole after every change of the window while it waits
+// for the key, in the plain form of a small window and on the full screen alike.
+TEST(TerminalWindow, TheKeyPromptStaysWholeWhileTheWindowChanges) {
+    NEED_TMUX();
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("OSTERN.ADB"));
+    TmuxSession terminal(dir.path, program);
+    ASSERT_TRUE(typeYears(terminal, "2024", "2024"));
+    const std::string keyPrompt = "Beliebige Taste zum Fortsetzen dr\u00fccken";
+    ASSERT_TRUE(terminal.waitForText(keyPrompt));
+    terminal.waitUntilQuiet();
+    struct Size {
+        int columns, rows;
+    };
+    for (Size size : {Size{60, 20}, Size{45, 12}, Size{80, 25}, Size{30, 10}, Size{25, 8}}) {
+        SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+        terminal.resize(size.columns, size.rows);
+        terminal.waitUntilQuiet();
+        EXPECT_NE(shownText(terminal).find(keyPrompt), std::string::npos) << shownText(terminal);
+    }
+    terminal.press("x");
+    EXPECT_EQ(terminal.waitForExit(), 1);
+    EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
+}
+
 TEST(TerminalWindow, AResizeDuringTheListingRepaintsTheWholeScreen) {
     NEED_TMUX();
     const Finished expected = undisturbedRun("1900", "2099");
