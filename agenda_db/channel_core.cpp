@@ -1,0 +1,114 @@
+#include "agenda_db/channel_core.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "agenda_db/file_host.h"
+
+// An existing file is replaced in place: its old content goes only once the new
+// one has begun to replace it. The first block overwrites the old file's start,
+// and the file is then cut after the bytes that store put in, whatever else is
+// known of the old file. A first block the system refuses outright leaves the
+// old file as it was; one stored in part is kept, and nothing of the old file
+// after it. Should the cut itself be refused, the old start, read back through
+// the same descriptor before the first store, is put back, so that the file is
+// never new bytes before an old tail: it is either the old file, byte for byte,
+// or a leading part of the new. Should putting it back fail too, the file is
+// cut to nothing as a last resort. Where the old start cannot be read back (a
+// file the user may write but not read), the file is cut to nothing before the
+// first store instead: a failure then leaves it empty or a leading part of the
+// new one.
+
+const FileOperations hostFileOperations = {
+    writeDescriptor, writeDescriptorAt, readFileStart, cutFileAfter, syncFile, closeFile,
+};
+
+int OutputChannel::begin(const WriteTarget& target, bool readable) {
+    *this = OutputChannel(*host_);
+    size_t got = 0;
+    const int hostError = readable ? host_->readStart(target.descriptor, oldStart_.data(), oldStart_.size(), &got) : 0;
+    if (hostError == EINTR) return EINTR;
+    target_ = target;
+    oldStartLength_ = got;
+    // An old start that could not be read is as good as one that cannot be.
+    step_ = readable && hostError == 0 ? Step::firstStore : Step::cutBeforeStore;
+    return 0;
+}
+
+int OutputChannel::store() {
+    for (;;) {
+        switch (step_) {
+        case Step::stopped: pendingCount_ = 0; return 0;
+        case Step::cutBeforeStore: {
+            if (pendingCount_ == 0) return 0;  // the old file stands until there is something to store
+            const int hostError = host_->cut(target_.descriptor, 0);
+            if (hostError == EINTR) return EINTR;
+            if (hostError != 0) return stop(hostError);
+            step_ = Step::store;
+            break;
+        }
+        case Step::cutAfterFirst: {
+            const int hostError = host_->cut(target_.descriptor, firstStored_);
+            if (hostError == EINTR) return EINTR;
+            if (hostError == 0) {
+                step_ = Step::store;
+                break;
+            }
+            if (owedRefusal_ == 0) owedRefusal_ = hostError;
+            if (putOldStartBack()) return stop(owedRefusal_);
+            step_ = Step::emptyFile;
+            continue;
+        }
+        case Step::emptyFile: {
+            const int hostError = host_->cut(target_.descriptor, 0);
+            if (hostError == EINTR) return EINTR;
+            return stop(owedRefusal_);
+        }
+        case Step::firstStore:
+        case Step::store: break;
+        }
+        if (owedRefusal_ != 0) return stop(owedRefusal_);
+        if (pendingCount_ == 0) return 0;
+        size_t written = 0;
+        const int hostError = host_->write(target_, pending_.data(), pendingCount_, &written);
+        takeStored(written);
+        if (written > 0 && step_ == Step::firstStore) {
+            firstStored_ = written;
+            step_ = Step::cutAfterFirst;
+        }
+        if (hostError == EINTR) return EINTR;
+        if (hostError == 0) continue;
+        if (step_ != Step::cutAfterFirst) return stop(hostError);
+        owedRefusal_ = hostError;  // the new bytes that did get in are cut free of the old tail first
+    }
+}
+
+int OutputChannel::sync() { return host_->sync(target_.descriptor); }
+
+int OutputChannel::close() {
+    const int hostError = host_->close(target_.descriptor);
+    target_.descriptor = -1;
+    return hostError;
+}
+
+int OutputChannel::stop(int hostError) {
+    pendingCount_ = 0;  // the bytes of a refused store are dropped
+    step_ = Step::stopped;
+    return hostError;
+}
+
+// True when the file is the old one again, or holds nothing of it: an old file
+// that ended within the first store has no tail to hide.
+bool OutputChannel::putOldStartBack() {
+    if (oldStartLength_ < oldStart_.size() && oldStartLength_ <= firstStored_) return true;
+    // Written through: a signal cannot cut it short and leave a mixed start.
+    const WriteTarget through{target_.descriptor, false, 0};
+    size_t written = 0;
+    return host_->writeAt(through, oldStart_.data(), firstStored_, 0, &written) == 0;
+}
+
+// Takes the bytes the system stored off the front of the pending ones.
+void OutputChannel::takeStored(size_t count) {
+    std::memmove(pending_.data(), pending_.data() + count, pendingCount_ - count);
+    pendingCount_ -= count;
+}
