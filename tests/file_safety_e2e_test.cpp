@@ -35,6 +35,9 @@ const std::string deviceUnavailable =
     "gbar";
 // Not a file of this program: what a refused run must leave exactly as it was.
 const std::string oldContent = std::string(70000, 'o') + "old end";
+// Two users besides root, who need no account: only their numbers are used.
+constexpr uid_t stranger = 65534;
+constexpr uid_t folderUser = 65533;
 
 std::string reportSite(const std::string& output, const std::string& text) {
     std::smatch match;
@@ -261,6 +264,95 @@ TEST(FileSafetyEndToEnd, TheCutAndTheSyncNeverLeaveAWrongFileBehindASuccess) {
     }
 }
 
+// Without /proc (a container, a chroot), and for an old file the user may write
+// but not read (mode 0200), a refused cut or a refused first store leaves the
+// old file or a leading part of the new one, never new bytes before an old
+// tail. The write-only file is cut before its first store, since its old start
+// cannot be read back: a refused first store leaves it empty.
+TEST(FileSafetyEndToEnd, WithoutProcAndForAWriteOnlyFileARefusalLeavesTheOldFileOrALeadingPart) {
+    if (geteuid() != 0 || !commandWorks("unshare -m true") || !commandWorks("command -v setpriv"))
+        GTEST_SKIP() << "needs root, unshare -m and setpriv";
+    REQUIRE_TOOL("strace");
+    REQUIRE_TOOL("prlimit");
+    enum class Left { oldFile, nothing, newFile };
+    struct Case {
+        const char* fault;
+        bool writeOnly;
+        Left left;
+    };
+    const char* cutRefused =
+        "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e trace=ftruncate -e inject=ftruncate:error=EIO:when=1";
+    const char* storeRefused = "prlimit --fsize=0";
+    const Case cases[] = {
+        {"", false, Left::newFile},        {cutRefused, false, Left::oldFile}, {storeRefused, false, Left::oldFile},
+        {"", true, Left::newFile},         {cutRefused, true, Left::oldFile},  {storeRefused, true, Left::nothing},
+    };
+    for (const bool withoutProc : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(withoutProc ? "without /proc, " : "") + (c.writeOnly ? "write-only, " : "") +
+                         (*c.fault ? c.fault : "no fault"));
+            TempDir dir;
+            const std::string folder = dir.file("work");
+            std::filesystem::create_directory(folder);
+            writeFile(folder + "/OSTERN.ADB", oldContent);
+            std::string user;
+            if (c.writeOnly) {
+                // Nobody's folder and file, which nobody may write but not read.
+                ASSERT_EQ(chown(folder.c_str(), stranger, stranger), 0);
+                ASSERT_EQ(chown((folder + "/OSTERN.ADB").c_str(), stranger, stranger), 0);
+                ASSERT_EQ(chmod((folder + "/OSTERN.ADB").c_str(), 0200), 0);
+                user = "setpriv --reuid=" + std::to_string(stranger) + " --regid=" + std::to_string(stranger) +
+                       " --clear-groups ";
+            }
+            const std::string hide = withoutProc ? "mount -t tmpfs -o size=4k none /proc && [ ! -e /proc/self ] && " : "";
+            const std::string inner = hide + "cd " + shellQuote(folder) + " && { " + c.fault + " " + user + program +
+                                      "; echo $? > ../status; } | cat";
+            runShell(dir.path, "unshare -m sh -c " + shellQuote(inner), widestRange);
+            const std::string file = readFile(folder + "/OSTERN.ADB");
+            EXPECT_EQ(readFile(dir.file("status")), c.left == Left::newFile ? "0\n" : "1\n");
+            switch (c.left) {
+            case Left::oldFile: EXPECT_TRUE(file == oldContent) << file.size() << " bytes"; break;
+            case Left::nothing: EXPECT_EQ(file.size(), 0u); break;
+            case Left::newFile: EXPECT_TRUE(file == completeWidestFile()) << file.size() << " bytes"; break;
+            }
+        }
+    }
+}
+
+// The old file's size is no part of the replacing: whichever of the run's fstat
+// calls is refused, and with whatever errno, exit 0 comes only with exactly the
+// new file, and any other end leaves the old file or a leading part of the new.
+TEST(FileSafetyEndToEnd, ARefusedFstatAtAnyCallNeverGivesExit0OverAWrongFile) {
+    REQUIRE_TOOL("strace");
+    const std::string traced = "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=newfstatat ";
+    int calls = 0;
+    {
+        TempDir dir;
+        runShell(dir.path, traced + "-o trace " + program, widestRange);
+        calls = static_cast<int>(linesOf(readFile(dir.file("trace"))).size());
+    }
+    ASSERT_GT(calls, 3);
+    std::vector<std::string> whens{"1+"};  // every call
+    for (int when = 1; when <= calls + 1; ++when) whens.push_back(std::to_string(when));
+    for (const char* error : {"EIO", "EOVERFLOW", "EACCES"}) {
+        for (const std::string& when : whens) {
+            SCOPED_TRACE(std::string(error) + " at call " + when);
+            TempDir dir;
+            writeFile(dir.file("OSTERN.ADB"), oldContent);
+            RunResult run = runShell(
+                dir.path, traced + "-o /dev/null -e inject=newfstatat:error=" + error + ":when=" + when + " " + program,
+                widestRange);
+            const std::string file = readFile(dir.file("OSTERN.ADB"));
+            if (run.exitCode == 0) {
+                EXPECT_TRUE(file == completeWidestFile()) << "exit 0 over a file of " << file.size() << " bytes";
+            } else {
+                EXPECT_TRUE(file == oldContent || (!file.empty() && completeWidestFile().starts_with(file)))
+                    << "a failed run left a file of " << file.size() << " bytes";
+            }
+        }
+    }
+}
+
 // Each failing place keeps its own site, run after run: each writer of the file
 // (the appointment records, the date index record) and the sync.
 TEST(FileSafetyEndToEnd, EachWriterAndTheSyncHaveSitesOfTheirOwn) {
@@ -310,9 +402,6 @@ TEST(FileSafetyEndToEnd, APipeWithoutAReaderGives68AtOnce) {
 
 namespace {
 
-// Two users besides root, who need no account: only their numbers are used.
-constexpr uid_t stranger = 65534;
-constexpr uid_t folderUser = 65533;
 const std::string victimContent = "root's own file, not to be touched";
 const std::string strangersContent = "the stranger's own file";
 
