@@ -6,18 +6,19 @@
 #include "agenda_db/file_host.h"
 
 // An existing file is replaced in place: its old content goes only once the new
-// one has begun to replace it. The first block overwrites the old file's start,
-// and the file is then cut after the bytes that store put in, whatever else is
-// known of the old file. A first block the system refuses outright leaves the
-// old file as it was; one stored in part is kept, and nothing of the old file
-// after it. Should the cut itself be refused, the old start, read back through
-// the same descriptor before the first store, is put back, so that the file is
-// never new bytes before an old tail: it is either the old file, byte for byte,
-// or a leading part of the new. Should putting it back fail too, the file is
-// cut to nothing as a last resort. Where the old start cannot be read back (a
-// file the user may write but not read), the file is cut to nothing before the
-// first store instead: a failure then leaves it empty or a leading part of the
-// new one.
+// one has begun to replace it. Before the first store the old start, the bytes
+// that store will overwrite, is read back through the same descriptor; the
+// first block then overwrites it, and the file is cut after the bytes that
+// store put in, unless the read showed the old file ending within them (a new
+// file, say). A first block the system refuses outright leaves the old file as
+// it was; one stored in part is kept, and nothing of the old file after it.
+// Should the cut itself be refused, the old start is put back, so that the file
+// is never new bytes before an old tail: it is either the old file, byte for
+// byte, or a leading part of the new. Should putting it back fail too, the file
+// is cut to nothing as a last resort. Where the old start cannot be read back
+// (a file the user may write but not read), the file is cut to nothing before
+// the first store instead: a failure then leaves it empty or a leading part of
+// the new one.
 
 const FileOperations hostFileOperations = {
     writeDescriptor, writeDescriptorAt, readFileStart, cutFileAfter, syncFile, closeFile,
@@ -74,7 +75,7 @@ int OutputChannel::store() {
         takeStored(written);
         if (written > 0 && step_ == Step::firstStore) {
             firstStored_ = written;
-            step_ = Step::cutAfterFirst;
+            step_ = oldFileEndsWithinFirstStore() ? Step::store : Step::cutAfterFirst;
         }
         if (hostError == EINTR) return EINTR;
         if (hostError == 0) continue;
@@ -97,10 +98,13 @@ int OutputChannel::stop(int hostError) {
     return hostError;
 }
 
-// True when the file is the old one again, or holds nothing of it: an old file
-// that ended within the first store has no tail to hide.
+// The old start was read to the old file's end, and the first store went as far.
+bool OutputChannel::oldFileEndsWithinFirstStore() const {
+    return oldStartLength_ < oldStart_.size() && oldStartLength_ <= firstStored_;
+}
+
+// True when the file is the old one again.
 bool OutputChannel::putOldStartBack() {
-    if (oldStartLength_ < oldStart_.size() && oldStartLength_ <= firstStored_) return true;
     // Written through: a signal cannot cut it short and leave a mixed start.
     const WriteTarget through{target_.descriptor, false, 0};
     size_t written = 0;

@@ -65,7 +65,7 @@ private:
     };
 
     int stop(int hostError);
-    int cutAfterFirstStore();
+    bool oldFileEndsWithinFirstStore() const;
     bool putOldStartBack();
     void takeStored(size_t count);
 

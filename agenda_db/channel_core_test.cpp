@@ -194,13 +194,16 @@ TEST(OutputChannel, EveryRefusalLeavesTheOldFileOrALeadingPartOfTheNew) {
     }
 }
 
-// An old file that the first store overwrites whole has no tail: a refused cut
-// leaves the new bytes, and putting the shorter old start back would mix them.
-TEST(OutputChannel, ARefusedCutAfterAShortOldFileKeepsTheNewStart) {
+// An old file that the first store overwrites whole has no tail: the read of
+// its start found its end, and no cut is made (one refused would only be in the
+// way). A block's worth of old bytes may go on: that file is cut.
+TEST(OutputChannel, AnOldFileEndingWithinTheFirstStoreIsNotCut) {
     for (const std::string& old : {std::string(), std::string(100, 'o'), std::string(512, 'o')}) {
         SCOPED_TRACE(old.size());
         const Outcome outcome = replace(old, true, {{Call::cut, EIO}});
-        EXPECT_EQ(outcome.refusal, EIO);
-        EXPECT_TRUE(outcome.file == (old.size() < 512 ? newContent.substr(0, 512) : old)) << outcome.file.size();
+        const bool cut = old.size() == 512;
+        EXPECT_EQ(callsMade[static_cast<int>(Call::cut)], cut ? 1 : 0);
+        EXPECT_EQ(outcome.refusal, cut ? EIO : 0);
+        EXPECT_TRUE(outcome.file == (cut ? old : newContent)) << outcome.file.size();
     }
 }
