@@ -16,9 +16,9 @@
 
 namespace {
 
-static_assert(S_ISVTX == 01000 && S_IWOTH == 00002 && S_IFMT == 0170000 && S_IFLNK == 0120000 &&
-                  S_IFREG == 0100000 && S_IFIFO == 0010000,
-              "the mode bits the link rule names");
+static_assert(S_ISVTX == 01000 && S_IWOTH == 00002, "the mode bits the link rule names");
+static_assert(S_IFMT == 0170000 && S_IFLNK == 0120000 && S_IFREG == 0100000 && S_IFIFO == 0010000,
+              "the type bits the link rule names");
 
 // The file system or the kind of file has no locks; the file is written without.
 bool lockingUnsupported(int hostError) { return hostError == ENOLCK || hostError == EOPNOTSUPP || hostError == EINVAL; }

@@ -29,7 +29,8 @@ std::string readAll(const std::string& path) {
 // Every name of the folder and below, to see that a refused open made nothing.
 std::string listing(const std::filesystem::path& folder) {
     std::string names;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) names += entry.path().string() + "\n";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        names += entry.path().string() + "\n";
     return names;
 }
 
@@ -108,7 +109,7 @@ TEST(FileHost, ReadsTheStartWhateverThePosition) {
     EXPECT_EQ(std::string(start, got), "new start");
     EXPECT_EQ(readFileStart(opened.descriptor, start, sizeof start, &got), 0);
     EXPECT_EQ(std::string(start, got), "new start and more");  // fewer only where the file ends
-    EXPECT_EQ(write(opened.descriptor, "!", 1), 1);             // the position stayed behind "new"
+    EXPECT_EQ(write(opened.descriptor, "!", 1), 1);            // the position stayed behind "new"
     EXPECT_EQ(closeFile(opened.descriptor), 0);
     EXPECT_EQ(readAll(path), "new!start and more");
     std::filesystem::remove_all(pattern);

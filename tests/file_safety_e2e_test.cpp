@@ -281,11 +281,12 @@ TEST(FileSafetyEndToEnd, WithoutProcAndForAWriteOnlyFileARefusalLeavesTheOldFile
         Left left;
     };
     const char* cutRefused =
-        "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e trace=ftruncate -e inject=ftruncate:error=EIO:when=1";
+        "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e trace=ftruncate -e "
+        "inject=ftruncate:error=EIO:when=1";
     const char* storeRefused = "prlimit --fsize=0";
     const Case cases[] = {
-        {"", false, Left::newFile},        {cutRefused, false, Left::oldFile}, {storeRefused, false, Left::oldFile},
-        {"", true, Left::newFile},         {cutRefused, true, Left::oldFile},  {storeRefused, true, Left::nothing},
+        {"", false, Left::newFile}, {cutRefused, false, Left::oldFile}, {storeRefused, false, Left::oldFile},
+        {"", true, Left::newFile},  {cutRefused, true, Left::oldFile},  {storeRefused, true, Left::nothing},
     };
     for (const bool withoutProc : {false, true}) {
         for (const Case& c : cases) {
@@ -304,7 +305,8 @@ TEST(FileSafetyEndToEnd, WithoutProcAndForAWriteOnlyFileARefusalLeavesTheOldFile
                 user = "setpriv --reuid=" + std::to_string(stranger) + " --regid=" + std::to_string(stranger) +
                        " --clear-groups ";
             }
-            const std::string hide = withoutProc ? "mount -t tmpfs -o size=4k none /proc && [ ! -e /proc/self ] && " : "";
+            const std::string hide =
+                withoutProc ? "mount -t tmpfs -o size=4k none /proc && [ ! -e /proc/self ] && " : "";
             const std::string inner = hide + "cd " + shellQuote(folder) + " && { " + c.fault + " " + user + program +
                                       "; echo $? > ../status; } | cat";
             runShell(dir.path, "unshare -m sh -c " + shellQuote(inner), widestRange);
@@ -597,10 +599,10 @@ TEST(FileSafetyEndToEnd, EveryNamePlantedInASharedFolderGives70AndTouchesNothing
                 c.planted == Planted::pipe ? open(shared.link().c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC) : -1;
             const std::string names = shared.names();
             const std::string trace = shared.dir.file("trace");
-            RunResult run = runShell(shared.folder,
-                                     "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o " + trace +
-                                         " -e trace=flock,ftruncate,fcntl " + program,
-                                     "2024\n2024\n");
+            RunResult run = runShell(
+                shared.folder,
+                "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o " + trace + " -e trace=flock,ftruncate,fcntl " + program,
+                "2024\n2024\n");
             expectRefusedWith70(run);
             EXPECT_EQ(shared.names(), names) << "a name was made";
             EXPECT_TRUE(readFile(shared.victim) == victimContent) << "root's file was written";
