@@ -24,95 +24,95 @@ const FileOperations hostFileOperations = {
     writeDescriptor, writeDescriptorAt, readFileStart, cutFileAfter, syncFile, closeFile,
 };
 
-int OutputChannel::begin(const WriteTarget& target, bool readable) {
-    *this = OutputChannel(*host_);
+int OutputChannel::begin(const WriteTarget& file, bool readable) {
+    *this = OutputChannel(*host);
     size_t got = 0;
-    const int hostError = readable ? host_->readStart(target.descriptor, oldStart_.data(), oldStart_.size(), &got) : 0;
+    const int hostError = readable ? host->readStart(file.descriptor, oldStart.data(), oldStart.size(), &got) : 0;
     if (hostError == EINTR) return EINTR;
-    target_ = target;
-    oldStartLength_ = got;
+    target = file;
+    oldStartLength = got;
     // An old start that could not be read is as good as one that cannot be.
-    step_ = readable && hostError == 0 ? Step::firstStore : Step::cutBeforeStore;
+    step = readable && hostError == 0 ? Step::firstStore : Step::cutBeforeStore;
     return 0;
 }
 
 int OutputChannel::store() {
     for (;;) {
-        switch (step_) {
-        case Step::stopped: pendingCount_ = 0; return 0;
+        switch (step) {
+        case Step::stopped: pendingCount = 0; return 0;
         case Step::cutBeforeStore: {
-            if (pendingCount_ == 0) return 0;  // the old file stands until there is something to store
-            const int hostError = host_->cut(target_.descriptor, 0);
+            if (pendingCount == 0) return 0;  // the old file stands until there is something to store
+            const int hostError = host->cut(target.descriptor, 0);
             if (hostError == EINTR) return EINTR;
             if (hostError != 0) return stop(hostError);
-            step_ = Step::store;
+            step = Step::store;
             break;
         }
         case Step::cutAfterFirst: {
-            const int hostError = host_->cut(target_.descriptor, firstStored_);
+            const int hostError = host->cut(target.descriptor, firstStored);
             if (hostError == EINTR) return EINTR;
             if (hostError == 0) {
-                step_ = Step::store;
+                step = Step::store;
                 break;
             }
-            if (owedRefusal_ == 0) owedRefusal_ = hostError;
-            if (putOldStartBack()) return stop(owedRefusal_);
-            step_ = Step::emptyFile;
+            if (owedRefusal == 0) owedRefusal = hostError;
+            if (putOldStartBack()) return stop(owedRefusal);
+            step = Step::emptyFile;
             continue;
         }
         case Step::emptyFile: {
-            const int hostError = host_->cut(target_.descriptor, 0);
+            const int hostError = host->cut(target.descriptor, 0);
             if (hostError == EINTR) return EINTR;
-            return stop(owedRefusal_);
+            return stop(owedRefusal);
         }
         case Step::firstStore:
         case Step::store: break;
         }
-        if (owedRefusal_ != 0) return stop(owedRefusal_);
-        if (pendingCount_ == 0) return 0;
+        if (owedRefusal != 0) return stop(owedRefusal);
+        if (pendingCount == 0) return 0;
         size_t written = 0;
-        const int hostError = host_->write(target_, pending_.data(), pendingCount_, &written);
+        const int hostError = host->write(target, pending.data(), pendingCount, &written);
         takeStored(written);
-        if (written > 0 && step_ == Step::firstStore) {
-            firstStored_ = written;
-            step_ = oldFileEndsWithinFirstStore() ? Step::store : Step::cutAfterFirst;
+        if (written > 0 && step == Step::firstStore) {
+            firstStored = written;
+            step = oldFileEndsWithinFirstStore() ? Step::store : Step::cutAfterFirst;
         }
         if (hostError == EINTR) return EINTR;
         if (hostError == 0) continue;
-        if (step_ != Step::cutAfterFirst) return stop(hostError);
-        owedRefusal_ = hostError;  // the new bytes that did get in are cut free of the old tail first
+        if (step != Step::cutAfterFirst) return stop(hostError);
+        owedRefusal = hostError;  // the new bytes that did get in are cut free of the old tail first
     }
 }
 
-int OutputChannel::sync() { return host_->sync(target_.descriptor); }
+int OutputChannel::sync() { return host->sync(target.descriptor); }
 
 int OutputChannel::close() {
-    const int hostError = host_->close(target_.descriptor);
-    target_.descriptor = -1;
+    const int hostError = host->close(target.descriptor);
+    target.descriptor = -1;
     return hostError;
 }
 
 int OutputChannel::stop(int hostError) {
-    pendingCount_ = 0;  // the bytes of a refused store are dropped
-    step_ = Step::stopped;
+    pendingCount = 0;  // the bytes of a refused store are dropped
+    step = Step::stopped;
     return hostError;
 }
 
 // The old start was read to the old file's end, and the first store went as far.
 bool OutputChannel::oldFileEndsWithinFirstStore() const {
-    return oldStartLength_ < oldStart_.size() && oldStartLength_ <= firstStored_;
+    return oldStartLength < oldStart.size() && oldStartLength <= firstStored;
 }
 
 // True when the file is the old one again.
 bool OutputChannel::putOldStartBack() {
     // Written through: a signal cannot cut it short and leave a mixed start.
-    const WriteTarget through{target_.descriptor, false, 0};
+    const WriteTarget through{target.descriptor, false, 0};
     size_t written = 0;
-    return host_->writeAt(through, oldStart_.data(), firstStored_, 0, &written) == 0;
+    return host->writeAt(through, oldStart.data(), firstStored, 0, &written) == 0;
 }
 
 // Takes the bytes the system stored off the front of the pending ones.
 void OutputChannel::takeStored(size_t count) {
-    std::memmove(pending_.data(), pending_.data() + count, pendingCount_ - count);
-    pendingCount_ -= count;
+    std::memmove(pending.data(), pending.data() + count, pendingCount - count);
+    pendingCount -= count;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -32,18 +30,18 @@ inline constexpr size_t channelBlockSize = 512;
 
 class OutputChannel {
 public:
-    explicit OutputChannel(const FileOperations& host = hostFileOperations) : host_(&host) {}
+    explicit OutputChannel(const FileOperations& operations = hostFileOperations) : host(&operations) {}
 
-    // Takes over the open, locked file of `target`. Where it may be read
+    // Takes over the open, locked file of `file`. Where it may be read
     // (`readable`), the start its first store will overwrite is read back first.
     // 0, or EINTR.
-    int begin(const WriteTarget& target, bool readable);
-    bool isOpen() const { return target_.descriptor >= 0; }
+    int begin(const WriteTarget& file, bool readable);
+    bool isOpen() const { return target.descriptor >= 0; }
 
     // Appends one byte; true when the block is full and is to be stored.
     bool add(uint8_t value) {
-        pending_[pendingCount_++] = value;
-        return pendingCount_ == channelBlockSize;
+        pending[pendingCount++] = value;
+        return pendingCount == channelBlockSize;
     }
     // Hands the pending bytes to the system. After a refusal the pending bytes
     // are dropped, and nothing more is ever stored.
@@ -69,13 +67,13 @@ private:
     bool putOldStartBack();
     void takeStored(size_t count);
 
-    const FileOperations* host_;
-    WriteTarget target_;
-    Step step_ = Step::stopped;
-    std::array<unsigned char, channelBlockSize> pending_{};
-    size_t pendingCount_ = 0;
-    size_t firstStored_ = 0;  // bytes of the first store: the cut goes after them
-    int owedRefusal_ = 0;     // a refusal met before the file was safe, reported once it is
-    std::array<unsigned char, channelBlockSize> oldStart_{};
-    size_t oldStartLength_ = 0;  // fewer than a block only where the old file ends there
+    const FileOperations* host;
+    WriteTarget target;
+    Step step = Step::stopped;
+    std::array<unsigned char, channelBlockSize> pending{};
+    size_t pendingCount = 0;
+    size_t firstStored = 0;  // bytes of the first store: the cut goes after them
+    int owedRefusal = 0;     // a refusal met before the file was safe, reported once it is
+    std::array<unsigned char, channelBlockSize> oldStart{};
+    size_t oldStartLength = 0;  // fewer than a block only where the old file ends there
 };

@@ -41,24 +41,24 @@ constexpr int openFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 // A descriptor of the open's own, closed when it goes out of scope.
 class ScopedDescriptor {
 public:
-    explicit ScopedDescriptor(int fd = -1) : fd_(fd) {}
+    explicit ScopedDescriptor(int opened = -1) : fd(opened) {}
     ~ScopedDescriptor() { reset(-1); }
-    ScopedDescriptor(ScopedDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    ScopedDescriptor(ScopedDescriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
     ScopedDescriptor& operator=(ScopedDescriptor&& other) noexcept {
-        reset(std::exchange(other.fd_, -1));
+        reset(std::exchange(other.fd, -1));
         return *this;
     }
     ScopedDescriptor(const ScopedDescriptor&) = delete;
     ScopedDescriptor& operator=(const ScopedDescriptor&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
+    int get() const { return fd; }
+    int release() { return std::exchange(fd, -1); }
 
 private:
-    void reset(int fd) {
-        if (fd_ >= 0) close(fd_);
-        fd_ = fd;
+    void reset(int opened) {
+        if (fd >= 0) close(fd);
+        fd = opened;
     }
-    int fd_;
+    int fd;
 };
 
 // The name at the end of the walk: the folder that holds it and, where it exists,
