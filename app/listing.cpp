@@ -1,6 +1,7 @@
 #include "app/listing.h"
 
 #include "agenda_db/appointment_record.h"
+#include "calendar/holidays.h"
 #include "console/console_output.h"
 
 namespace {
@@ -26,8 +27,9 @@ void printBanner() {
     emptyLine();
 }
 
-// The line is complete on the screen before the record is written, so the
-// listing shows how far the file has come.
+// Shows the holiday's line, then stores it as an appointment record. The line is
+// complete on the screen before the record is written, so the listing shows how
+// far the file has come.
 void listHoliday(const HolidayEntry& entry) {
     writeText(lineIndent, false);
     writeFormatted(entry.day);
@@ -37,6 +39,7 @@ void listHoliday(const HolidayEntry& entry) {
     writeAppointmentRecord(entry);
 }
 
+// The empty line after each year.
 void listYearEnd() { emptyLine(); }
 
 void printClosingInstructions() {

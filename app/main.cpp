@@ -2,8 +2,8 @@
 
 #include "app/command_line.h"
 #include "app/main_sequence.h"
+#include "app/start_up.h"
 #include "failure/process_host.h"
-#include "failure/startup.h"
 
 int main(int argc, char** argv) {
     // First of all: a closed standard descriptor would be taken by the next file

@@ -1,6 +1,5 @@
 #include "calendar/holidays.h"
 
-#include "app/listing.h"
 #include "calendar/day_number.h"
 #include "calendar/easter.h"
 

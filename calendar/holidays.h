@@ -17,3 +17,10 @@ extern const std::array<HolidayRow, 6> holidayTable;
 // Computes every holiday of the range, in ascending years and table order, hands
 // each to listHoliday and ends every year with listYearEnd.
 void generateHolidays(const YearRange& range);
+
+// Where the holidays go, as they are computed: the program lists each on the
+// screen and stores it in the file, and ends each year's part of the listing. The
+// calendar only computes, so these two are declared here and defined by the
+// listing (app/listing.cpp).
+void listHoliday(const HolidayEntry& entry);
+void listYearEnd();

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "console/console_flags.h"
 #include "console/console_output.h"
-#include "console/console_start.h"
 #include "console/entry.h"
 #include "console/keyboard_host.h"
 #include "console/keys.h"
@@ -52,7 +52,7 @@ int entryByteOrEnd(int byte) {
         interruptCameAsSignal = true;
         return ctrlC;
     }
-    answerSignalsOrEnd();
+    answerSignalsAtConsole();
     return keyboardSignalled;
 }
 
@@ -267,7 +267,7 @@ void waitForAnyKey() {
             if (byte != keyboardSignalled) break;
             // The interrupt key as a signal is a key like any other here.
             if (takeSignalEvents(signalInterrupt) != 0 || pendingSignalEvents(signalEnd) != 0) break;
-            answerSignalsOrEnd();  // a resize or a suspension; the wait goes on
+            answerSignalsAtConsole();  // a resize or a suspension; the wait goes on
         }
     }
     setCursorVisible(false);

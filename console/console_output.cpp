@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "console/console_start.h"
+#include "console/console_flags.h"
 #include "console/entry.h"
 #include "console/keyboard_host.h"
 #include "console/number_text.h"
@@ -129,7 +129,11 @@ constexpr size_t streamPiece = size_t{64} * 1024;
 // Whether a model the terminal has not been sent yet waits.
 bool screenWaiting() { return outputMode == OutputMode::terminal && screen.changeCount != renderer.seenChanges; }
 
+// Due when a piece is full or the quarter has passed, and at once when the
+// terminal has asked for something: a resize or a suspension noted while the file
+// was being stored is answered at the first operation after it.
 bool flushIsDue() {
+    if (pendingSignalEvents(terminalSignalEvents) != 0) return true;
     const std::string& pending = consoleOutputBuffer();
     if (pending.size() >= (outputMode == OutputMode::terminal ? terminalPiece : streamPiece)) return true;
     if ((pending.empty() && !screenWaiting()) || --operationsUntilClockRead > 0) return false;
@@ -157,14 +161,15 @@ bool sendOrEnd(unsigned cutShortBy) {
     raiseRunTimeErrorAt(errorDeviceFault, site);
 }
 
-// Brings the terminal up to the model and sends everything; a signal that cuts the
-// write short is answered on the way, and the rest goes out after it.
+// Brings the terminal up to the model and sends everything. The signals noted
+// before are answered first, and one that cuts the write short on the way; the
+// rest goes out after it.
 void sendEverythingOrEnd() {
     for (;;) {
+        answerSignalsAtConsole();
         presentScreen();
         if (phase == TerminalPhase::showingPlain) plain.release(consoleOutputBuffer());
-        if (sendOrEnd(signalsAnsweredAnywhere)) break;
-        answerSignalsOrEnd();
+        if (sendOrEnd(signalsAnsweredAtConsole)) break;
     }
     scrollsSent = screen.scrollCount;
 }
@@ -418,6 +423,9 @@ void changePhase(TerminalEvent event) {
 }  // namespace
 
 void giveScreenBack() {
+    // What the terminal asked for up to now is answered while it is still the
+    // run's: a suspension noted during the file's last store still stops the run.
+    answerSignalsAtConsole();
     const bool broken = phase == TerminalPhase::broken;
     // The restore goes into the buffer, which from now on no repaint throws away:
     // the terminal's signals are no longer answered.
@@ -448,6 +456,18 @@ void suspendRun() {
 
 }  // namespace
 
+// The order of the answers: an ending signal first, since a run that ends need not
+// be suspended or repainted; then the terminal's own events, a suspension before
+// the repaint that follows it, until none is left.
+void answerSignalsAtConsole() {
+    for (;;) {
+        answerSignalsOrEnd();
+        const unsigned events = takeSignalEvents(terminalSignalEvents);
+        if (events == 0) return;
+        answerTerminalEvents(events);
+    }
+}
+
 void answerTerminalEvents(unsigned events) {
     if (events == 0 || phase == TerminalPhase::givenBack) return;
     if ((events & signalSuspend) != 0) suspendRun();
@@ -461,18 +481,18 @@ void answerTerminalEvents(unsigned events) {
         window = windowSize();
         if (windowHoldsModel()) {
             presentScreen();
-            if (!sendOrEnd(signalsAnsweredAnywhere)) return;
+            if (!sendOrEnd(signalsAnsweredAtConsole)) return;
             scrollsSent = screen.scrollCount;
         }
     } else if (phase == TerminalPhase::showingPlain) {
         // The plain form is right for any window: it all goes out.
         plain.release(consoleOutputBuffer());
-        if (!sendOrEnd(signalsAnsweredAnywhere)) return;
+        if (!sendOrEnd(signalsAnsweredAtConsole)) return;
         scrollsSent = screen.scrollCount;
     }
     const bool continued = (events & (signalSuspend | signalContinue)) != 0;
     changePhase(continued ? TerminalEvent::resume : TerminalEvent::resize);
     // It goes out now unless another signal cuts it short: then with the next
     // write, once that signal is answered.
-    (void)sendOrEnd(signalsAnsweredAnywhere);
+    (void)sendOrEnd(signalsAnsweredAtConsole);
 }

@@ -71,12 +71,19 @@ void endPresentedEntry();
 // The terminal has echoed an entry and its line end itself (a terminal that keeps
 // its own line editing): the transcript goes on from the cursor.
 void continueAfterTerminalEcho();
-// Answers the terminal's signal events (failure/signals.h) that the one answer of
-// the signals (failure/endings.h, answerSignals) hands over: a resized or continued
-// terminal is repainted from the model (or shown the notice that the window is too
-// small); a suspension gives the terminal back as it was before the run, stops, and
-// takes it again once continued. Nothing once the terminal is being given back.
+// Answers every signal event noted so far but the interrupt key, which only the
+// key waits read: an ending signal through answerSignalsOrEnd (failure/endings.h),
+// then the terminal's own events (answerTerminalEvents). The console's waits and
+// flushes come here, so that an event noted while the program was elsewhere (the
+// file being stored) is answered at the console's next operation.
+void answerSignalsAtConsole();
+// Answers the terminal's signal events (failure/signals.h, terminalSignalEvents):
+// a resized or continued terminal is repainted from the model (or shown the notice
+// that the window is too small); a suspension gives the terminal back as it was
+// before the run, stops, and takes it again once continued. Nothing once the
+// terminal is being given back.
 void answerTerminalEvents(unsigned events);
-// The output side of giveConsoleBack: a full scroll region and a visible cursor
-// where the model has it, or the transcript's last line end; then everything out.
+// The output side of giveConsoleBack: what the terminal asked for answered, then a
+// full scroll region and a visible cursor where the model has it, or the
+// transcript's last line end; then everything out.
 void giveScreenBack();

@@ -1,32 +1,22 @@
 // Which console this run has is decided once, before anything is shown.
 #include "console/console_start.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 
 #include "console/charset_host.h"
+#include "console/console_flags.h"
 #include "console/console_output.h"
 #include "console/keyboard_host.h"
-#include "failure/descriptor_host.h"
-
-namespace {
-
-bool inputIsConsole = false;
-bool outputIsConsole = false;
-
-}  // namespace
 
 void startConsole() {
-    inputIsConsole = descriptorIsTerminal(STDIN_FILENO);
-    outputIsConsole = descriptorIsTerminal(STDOUT_FILENO);
+    decideConsoleFlags();
     startCharacterSet();
     // Sequences only for a terminal that understands them; everything else (a file,
     // a pipe, a dumb terminal) gets the plain transcript.
     const char* term = std::getenv("TERM");
     bool knownTerminal = term && *term && std::strcmp(term, "dumb") != 0;
-    const OutputMode mode = outputIsConsole && knownTerminal ? OutputMode::terminal : OutputMode::transcript;
+    const OutputMode mode = standardOutputIsConsole() && knownTerminal ? OutputMode::terminal : OutputMode::transcript;
     setConsoleOutputMode(mode);
     // Raw mode only where the program draws the entry itself. Where the screen
     // goes to a file or a pipe, or the terminal gets the plain transcript, the
@@ -34,10 +24,6 @@ void startConsole() {
     // and the entries are read as lines.
     if (mode == OutputMode::terminal) startRawKeyboard();
 }
-
-bool standardInputIsConsole() { return inputIsConsole; }
-
-bool standardOutputIsConsole() { return outputIsConsole; }
 
 void giveConsoleBack() {
     giveScreenBack();

@@ -104,4 +104,19 @@ TEST(DescriptorHost, AnEventNotedBeforeTheWriteCutsItShortAtOnce) {
     limitWriteWaits(-1);
 }
 
+// The terminal's own events are for the console to answer: a write that only an
+// ending signal cuts short (the file's) goes on through them, instead of coming
+// back for an answer it would not get, and they stay noted for the console.
+TEST(DescriptorHost, TheTerminalsEventsDoNotCutTheFilesWriteShort) {
+    installSignalHandlers();
+    FullPipe full;
+    ASSERT_EQ(raise(SIGWINCH), 0);
+    limitWriteWaits(50);
+    size_t written = 1;
+    EXPECT_EQ(writeDescriptor(writeTargetOf(full.fds[1], signalsAnsweredAnywhere), "x", 1, &written), ETIMEDOUT);
+    limitWriteWaits(-1);
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(takeSignalEvents(terminalSignalEvents), static_cast<unsigned>(signalResize));
+}
+
 }  // namespace

@@ -2,13 +2,12 @@
 
 #include <cstdint>
 
-// The ways a started program ends, and the one answer to the signals. None of the
-// endings returns.
+// The ways a started program ends, and the answer to an ending signal. None of
+// the endings returns.
 //
-// This is the one seam where the failure path meets the rest: endings.cpp (and
-// startup.cpp, which starts the console) are the only files of failure/ that
-// name console/ or agenda_db/. Everything else in failure/ is plain declarations
-// and host calls that the other subsystems may use without a circle.
+// Every folder fails through these, so they are declared down here, where all of
+// them may include them; the ending itself uses the console and the file, and
+// is defined at the top, in app/endings.cpp.
 
 // Reports the failure on one line, closes the file with what it holds, shows the
 // key prompt when the user sits at the console and ends with exit status 1.
@@ -31,10 +30,10 @@
 // hang-up signal ends it (nothing is shown on the dead terminal).
 [[noreturn]] void endAfterHangUp();
 
-// Answers every signal event noted so far (failure/signals.h) but the interrupt
-// key, which the key waits read: an ending signal ends the run by that signal
-// (and does not return); once an ending is under way, it bounds the ending's waits
-// and the ending goes on. Then a suspension, a continue or a resize goes to the
-// console (answerTerminalEvents). Called only where a public operation stands
-// between two steps: a console operation, a block store of the file, a key wait.
+// Answers an ending signal noted so far (failure/signals.h): while the run goes
+// on, it ends the run by that signal (and does not return); once an ending is
+// under way, it bounds the ending's waits and the ending goes on. The terminal's
+// own events stay noted for the console, which answers them in its waits and
+// flushes. Called only where a public operation stands between two steps: a
+// console operation, a block store of the file, a key wait.
 void answerSignalsOrEnd();

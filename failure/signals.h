@@ -3,8 +3,11 @@
 #include <csignal>
 
 // The signals of the run. The handlers only note what came, in one record; the
-// program answers the record where it waits or writes (failure/endings.h,
-// answerSignals), and only there.
+// program answers the record where it waits or writes, and only there: an ending
+// signal between any two steps (answerSignalsOrEnd, failure/endings.h), the
+// terminal's own events in the console's waits and flushes
+// (answerSignalsAtConsole, console/console_output.h), the interrupt key in the
+// key waits.
 
 // What the signals asked for, one bit each.
 enum SignalEvent : unsigned {
@@ -14,10 +17,16 @@ enum SignalEvent : unsigned {
     signalContinue = 1u << 3,   // the run was continued after a stop (SIGCONT)
     signalResize = 1u << 4,     // the window changed its size (SIGWINCH)
 };
+// What is answered wherever the run stands between two steps: the ending signal.
+// It cuts every write and pause short, the file's included.
+inline constexpr unsigned signalsAnsweredAnywhere = signalEnd;
+// The terminal's own events, which only the console answers. A write of the file
+// goes on through them; they stay noted until the console's next operation.
+inline constexpr unsigned terminalSignalEvents = signalSuspend | signalContinue | signalResize;
 // Every event but the interrupt key, which only a key wait reads: the events that
-// cut a write or a pause short.
-inline constexpr unsigned signalsAnsweredAnywhere = signalEnd | signalSuspend | signalContinue | signalResize;
-inline constexpr unsigned anySignalEvent = signalsAnsweredAnywhere | signalInterrupt;
+// cut the console's writes short.
+inline constexpr unsigned signalsAnsweredAtConsole = signalsAnsweredAnywhere | terminalSignalEvents;
+inline constexpr unsigned anySignalEvent = signalsAnsweredAtConsole | signalInterrupt;
 
 // The events of `events` that are noted and not yet taken.
 unsigned pendingSignalEvents(unsigned events);

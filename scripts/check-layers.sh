@@ -1,7 +1,8 @@
 #!/bin/sh
 # Fails on an #include against the direction of the folders the README gives
-# under "Where things live", and on a header of the operating system in a file
-# that is not one of the host files.
+# under "Where things live", on a circle of includes between the program's files,
+# and on a header of the operating system in a file that is not one of the host
+# files.
 #
 # Only includes are read: a file can call only what the headers it includes
 # declare, so a call across folders needs an include across them. The program's
@@ -10,13 +11,6 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-# The two places where a folder uses one it otherwise may not, each named once:
-# generateHolidays hands every holiday to listHoliday as it is computed, and the
-# endings (and the start-up, which starts the console) close the file and give
-# the console back when the program ends.
-listing_user=calendar/holidays.cpp
-listing_header=app/listing.h
-ending_seam="failure/endings.cpp failure/startup.cpp"
 # What agenda_db/ takes of calendar/: the types, not the arithmetic.
 calendar_types=calendar/holiday_entry.h
 
@@ -52,18 +46,14 @@ folder_rule() {
     console)
         [ "$to" = failure ] || echo "console/ uses only failure/"
         ;;
-    calendar)
-        { [ "$1" = "$listing_user" ] && [ "$2" = "$listing_header" ]; } ||
-            echo "calendar/ uses nothing but the listing ($listing_user may include $listing_header)"
-        ;;
-    failure)
-        case " $ending_seam " in
-        *" $1 "*) if [ "$to" = console ] || [ "$to" = agenda_db ]; then return 0; fi ;;
-        esac
-        echo "failure/ uses nothing else (only $ending_seam may include console/ and agenda_db/ headers)"
-        ;;
+    calendar) echo "calendar/ uses no other folder" ;;
+    failure) echo "failure/ uses no other folder" ;;
     esac
 }
+
+# A file and its header (foo.cpp, foo.h) are one unit. One line an include
+# between two units, "includer included", for tsort to find a circle in.
+unit_pairs=
 
 files=$(find app console calendar agenda_db failure -name '*.cpp' -o -name '*.h' | grep -v '_test\.h$' | grep -v '_test\.cpp$' | sort)
 # One line an include: file, line, and the header as written ("a/b.h" or <c.h>).
@@ -79,6 +69,8 @@ while read -r file line written; do
         app/* | console/* | calendar/* | agenda_db/* | failure/*)
             rule=$(folder_rule "$file" "$header")
             [ -z "$rule" ] || broken "$file" "$line" "$written" "$rule"
+            [ "${file%.*}" = "${header%.*}" ] || unit_pairs="$unit_pairs${file%.*} ${header%.*}
+"
             ;;
         esac
         continue
@@ -103,5 +95,13 @@ done <<EOF
 $includes
 EOF
 
-[ "$status" -eq 0 ] && echo "check-layers: every include keeps to the folders' direction and the host files"
+# The folders' direction rules out a circle across folders; this finds one
+# within a folder too. tsort names the units of the circle it finds.
+if ! circle=$(printf '%s' "$unit_pairs" | tsort 2>&1 >/dev/null); then
+    echo "check-layers: a circle of includes between these units (a file and its header):" >&2
+    echo "$circle" | sed -n 's/^tsort: \([^-].*\)$/    \1/p' >&2
+    status=1
+fi
+
+[ "$status" -eq 0 ] && echo "check-layers: every include keeps to the folders' direction and the host files, in no circle"
 exit "$status"

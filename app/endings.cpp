@@ -1,3 +1,4 @@
+// The endings, declared in failure/endings.h for every folder to reach.
 #include "failure/endings.h"
 
 #include <unistd.h>
@@ -7,6 +8,7 @@
 
 #include "agenda_db/output_channel.h"
 #include "console/charset.h"
+#include "console/console_flags.h"
 #include "console/console_input.h"
 #include "console/console_output.h"
 #include "console/console_start.h"
@@ -112,7 +114,9 @@ enum class KeyPrompt { skipped, shown };
         waitForAnyKey();
         showEndingText("\r\n");
     }
-    // A signal that came meanwhile is known before the process ends by processEndOf.
+    // An ending signal that came meanwhile is known before the process ends by
+    // processEndOf; what the terminal asked for the console answers as it is
+    // given back.
     answerSignalsOrEnd();
     giveConsoleBack();
     endProcess();
@@ -180,8 +184,8 @@ void interruptProgram() {
 }
 
 void endProgram() {
-    // A signal that came while the program was busy between waits and writes is
-    // answered here at the latest, so that the caller learns of it.
+    // An ending signal that came while the program was busy between waits and
+    // writes is answered here at the latest, so that the caller learns of it.
     answerSignalsOrEnd();
     beginEnding(EndingKind::normalEnd);
     endRun(KeyPrompt::skipped);
@@ -196,14 +200,6 @@ void endAfterHangUp() {
     endBySignal(endingSignal());
 }
 
-// The order of the answers: an ending signal first, since a run that ends need not
-// be suspended or repainted; then the terminal's own events, a suspension before
-// the repaint that follows it.
 void answerSignalsOrEnd() {
-    for (;;) {
-        const unsigned events = takeSignalEvents(signalsAnsweredAnywhere);
-        if (events == 0) return;
-        if ((events & signalEnd) != 0) answerEndingSignal(endingSignal());
-        answerTerminalEvents(events & ~static_cast<unsigned>(signalEnd));
-    }
+    if (takeSignalEvents(signalsAnsweredAnywhere) != 0) answerEndingSignal(endingSignal());
 }

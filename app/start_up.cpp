@@ -1,4 +1,4 @@
-#include "failure/startup.h"
+#include "app/start_up.h"
 
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include "failure/endings.h"
 #include "failure/error_numbers.h"
 #include "failure/exit_status.h"
+#include "failure/no87_echo.h"
 #include "failure/process_host.h"
 #include "failure/report.h"
 #include "failure/signals.h"
@@ -59,14 +60,6 @@ void echoNo87() {
 void onMemoryExhausted() { raiseRunTimeError(errorOutOfMemory); }
 
 }  // namespace
-
-std::string_view no87Echo(std::string_view entry) {
-    constexpr std::string_view prefix = "NO87=";
-    if (entry.substr(0, prefix.size()) != prefix) return {};
-    std::string_view value = entry.substr(prefix.size());
-    size_t start = value.find_first_not_of(" \t");
-    return start == std::string_view::npos ? std::string_view{} : value.substr(start);
-}
 
 void runStartUpChecks() {
     // A release text that names no number (an odd system) does not stop the run.

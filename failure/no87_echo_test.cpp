@@ -1,8 +1,8 @@
-#include "failure/startup.h"
+#include "failure/no87_echo.h"
 
 #include <gtest/gtest.h>
 
-TEST(StartUp, No87EchoesTheValueWithoutLeadingBlanks) {
+TEST(No87Echo, No87EchoesTheValueWithoutLeadingBlanks) {
     struct Case {
         const char* entry;
         const char* echo;
