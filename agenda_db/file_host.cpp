@@ -224,12 +224,12 @@ int readFileStart(int descriptor, void* bytes, size_t count, size_t* got) {
     size_t done = 0;
     int result = 0;
     while (done < count) {
-        const ssize_t read = pread(descriptor, next + done, count - done, static_cast<off_t>(done));
-        if (read <= 0) {
-            if (read < 0) result = errno;
+        const ssize_t chunk = pread(descriptor, next + done, count - done, static_cast<off_t>(done));
+        if (chunk <= 0) {
+            if (chunk < 0) result = errno;
             break;
         }
-        done += static_cast<size_t>(read);
+        done += static_cast<size_t>(chunk);
     }
     *got = done;
     return result;

@@ -21,13 +21,13 @@ namespace {
 
 OutputChannel outputChannel;
 
-// Calls `step` again for as long as a signal cuts it short, answering each
+// Calls `operation` again for as long as a signal cuts it short, answering each
 // signal first (an ending signal ends the run there). Gives what the last call
 // gave.
-template <typename Step>
-int answeringSignals(Step step) {
+template <typename Operation>
+int answeringSignals(Operation operation) {
     int hostError = 0;
-    while ((hostError = step()) == EINTR) answerSignalsOrEnd();
+    while ((hostError = operation()) == EINTR) answerSignalsOrEnd();
     return hostError;
 }
 
