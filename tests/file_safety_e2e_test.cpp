@@ -35,6 +35,11 @@ const std::string deviceUnavailable =
     "gbar";
 // Not a file of this program: what a refused run must leave exactly as it was.
 const std::string oldContent = std::string(70000, 'o') + "old end";
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitizerBuild = true;
+#else
+constexpr bool sanitizerBuild = false;
+#endif
 // Two users besides root, who need no account: only their numbers are used.
 constexpr uid_t stranger = 65534;
 constexpr uid_t folderUser = 65533;
@@ -280,15 +285,18 @@ TEST(FileSafetyEndToEnd, WithoutProcAndForAWriteOnlyFileARefusalLeavesTheOldFile
         bool writeOnly;
         Left left;
     };
-    const char* cutRefused =
-        "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e trace=ftruncate -e "
-        "inject=ftruncate:error=EIO:when=1";
+    const char* cutRefused = "strace -f -qq -o /dev/null -e trace=ftruncate -e inject=ftruncate:error=EIO:when=1";
     const char* storeRefused = "prlimit --fsize=0";
     const Case cases[] = {
         {"", false, Left::newFile}, {cutRefused, false, Left::oldFile}, {storeRefused, false, Left::oldFile},
         {"", true, Left::newFile},  {cutRefused, true, Left::oldFile},  {storeRefused, true, Left::nothing},
     };
     for (const bool withoutProc : {false, true}) {
+        if (withoutProc && sanitizerBuild) {
+            // The sanitizers read their options and the process's state through /proc.
+            std::cerr << "note: a sanitizer build cannot run without /proc; tried with /proc only\n";
+            continue;
+        }
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(withoutProc ? "without /proc, " : "") + (c.writeOnly ? "write-only, " : "") +
                          (*c.fault ? c.fault : "no fault"));
@@ -307,8 +315,9 @@ TEST(FileSafetyEndToEnd, WithoutProcAndForAWriteOnlyFileARefusalLeavesTheOldFile
             }
             const std::string hide =
                 withoutProc ? "mount -t tmpfs -o size=4k none /proc && [ ! -e /proc/self ] && " : "";
-            const std::string inner = hide + "cd " + shellQuote(folder) + " && { " + c.fault + " " + user + program +
-                                      "; echo $? > ../status; } | cat";
+            // The leak check of a sanitizer build cannot work under strace.
+            const std::string inner = "export ASAN_OPTIONS=detect_leaks=0; " + hide + "cd " + shellQuote(folder) +
+                                      " && { " + c.fault + " " + user + program + "; echo $? > ../status; } | cat";
             runShell(dir.path, "unshare -m sh -c " + shellQuote(inner), widestRange);
             const std::string file = readFile(folder + "/OSTERN.ADB");
             EXPECT_EQ(readFile(dir.file("status")), c.left == Left::newFile ? "0\n" : "1\n");
