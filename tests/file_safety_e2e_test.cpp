@@ -448,11 +448,18 @@ struct SharedFolder {
 
 // The kernel's own rules for names in shared folders (fs.protected_*): the
 // program's answers must be the same whatever they are. Set for a scope, the
-// system's own values put back after it.
+// system's own values put back after it. They belong to the whole machine, so
+// every scope holds a lock that tests running at the same time wait for, and
+// none of them takes the values another has set for the system's own.
 class KernelRules {
 public:
     // -1 leaves them as the system has them.
-    explicit KernelRules(int value) {
+    explicit KernelRules(int value)
+        : lock(open("/tmp/zeblorin-kernel-rules.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (lock < 0 || flock(lock, LOCK_EX) != 0) {
+            allSet = false;
+            return;
+        }
         if (value < 0) return;
         for (const char* rule : {"protected_symlinks", "protected_hardlinks", "protected_regular", "protected_fifos"}) {
             const std::string path = std::string("/proc/sys/fs/") + rule;
@@ -461,22 +468,24 @@ public:
             out << value << "\n";
             out.close();
             if (!out || before.empty()) {
-                set_ = false;
+                allSet = false;
                 return;
             }
-            saved_.emplace_back(path, before);
+            saved.emplace_back(path, before);
         }
     }
     ~KernelRules() {
-        for (const auto& [path, value] : saved_) std::ofstream(path) << value;
+        for (const auto& [path, value] : saved) std::ofstream(path) << value;
+        if (lock >= 0) close(lock);
     }
     KernelRules(const KernelRules&) = delete;
     KernelRules& operator=(const KernelRules&) = delete;
-    bool set() const { return set_; }
+    bool set() const { return allSet; }
 
 private:
-    std::vector<std::pair<std::string, std::string>> saved_;
-    bool set_ = true;
+    int lock;
+    std::vector<std::pair<std::string, std::string>> saved;
+    bool allSet = true;
 };
 
 struct KernelRuleSetting {
