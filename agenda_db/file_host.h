@@ -18,8 +18,8 @@ struct OpenedFile {
 // Opens the file at `path` for writing, creating a missing one with 0666 less
 // the umask, closed on exec. Folders in the path are looked up as usual; ENOENT
 // where one is missing, and nothing is created then. An existing file keeps its
-// content: the channel cuts it once its first block is stored. The open never
-// waits: a pipe of that name without a reader is refused at once (ENXIO).
+// content: when to cut it is the channel's (agenda_db/channel_core.h). The open
+// never waits: a pipe of that name without a reader is refused at once (ENXIO).
 //
 // The name is walked one symbolic link at a time, each judged by the rule of
 // agenda_db/link_rule.h in the folder that holds it, up to the file itself;
