@@ -6,105 +6,200 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "agenda_db/link_rule.h"
 
 namespace {
 
+static_assert(S_ISVTX == 01000 && S_IWOTH == 00002, "the mode bits the link rule names");
+static_assert(S_IFMT == 0170000 && S_IFLNK == 0120000 && S_IFREG == 0100000 && S_IFIFO == 0010000,
+              "the type bits the link rule names");
+
 // The file system or the kind of file has no locks; the file is written without.
 bool lockingUnsupported(int hostError) { return hostError == ENOLCK || hostError == EOPNOTSUPP || hostError == EINVAL; }
 
-// O_NONBLOCK only for the open itself: a pipe nobody reads would hold the open
-// for good. Once open, the writes wait as for any file.
-constexpr int openFlags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC;
+// As many links as the kernel follows in one name.
+constexpr int linksAtMost = 40;
 
-// How often the name is looked at before the open gives up on a name that turns
-// from a link into something else between two looks every time.
+// How often the name is looked at before the open gives up on a name that is
+// something else at the open than at the look every time.
 constexpr int nameLookups = 4;
 
-// From openThroughLink: the name is no link (any more), or is gone.
-constexpr int notALink = -1;
+// From openFound: the name no longer stands for what was judged.
+constexpr int nameChanged = -1;
+
+// O_NONBLOCK only for the open itself: a pipe nobody reads would hold the open
+// for good. Once open, the writes wait as for any file. O_NOFOLLOW: the name was
+// judged as it is, and a link put in its place since is not followed.
+constexpr int openFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
 // A descriptor of the open's own, closed when it goes out of scope.
-struct ScopedDescriptor {
-    int fd;
-    explicit ScopedDescriptor(int opened) : fd(opened) {}
-    ~ScopedDescriptor() {
-        if (fd >= 0) close(fd);
+class ScopedDescriptor {
+public:
+    explicit ScopedDescriptor(int opened = -1) : fd(opened) {}
+    ~ScopedDescriptor() { reset(-1); }
+    ScopedDescriptor(ScopedDescriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    ScopedDescriptor& operator=(ScopedDescriptor&& other) noexcept {
+        reset(std::exchange(other.fd, -1));
+        return *this;
     }
     ScopedDescriptor(const ScopedDescriptor&) = delete;
     ScopedDescriptor& operator=(const ScopedDescriptor&) = delete;
+    int get() const { return fd; }
+    int release() { return std::exchange(fd, -1); }
+
+private:
+    void reset(int opened) {
+        if (fd >= 0) close(fd);
+        fd = opened;
+    }
+    int fd;
 };
 
-// Where the name in the current folder is a symbolic link, opens what it points
-// to if the link may be followed (agenda_db/link_rule.h), and gives EXDEV if not.
-//
-// No gap between the check and the open: the link is held by a descriptor of its
-// own (O_PATH, not followed) before it is judged, the judgement is made from that
-// descriptor and from a descriptor of the folder, and the target is read from the
-// same link descriptor, never looked up by the name again. A link's text cannot
-// change once it is made, so whatever happens to the name after the look (another
-// link put in its place, the judged one put back) changes nothing: what is opened
-// is where the judged link points. A refused link is not read at all, and nothing
-// is opened, created or locked for it. The kernel never walks this link itself,
-// so its own rule for links (fs.protected_symlinks) plays no part, and a refused
-// link gives the same answer whether the system has that rule on or off.
-int openThroughLink(const char* name, int* descriptor) {
-    const ScopedDescriptor folder(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (folder.fd < 0) return errno;
-    const ScopedDescriptor link(openat(folder.fd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (link.fd < 0) return errno == ENOENT ? notALink : errno;
-    struct stat folderState {};
-    struct stat linkState {};
-    if (fstat(folder.fd, &folderState) != 0 || fstat(link.fd, &linkState) != 0) return errno;
-    if (!S_ISLNK(linkState.st_mode)) return notALink;
-    static_assert(S_ISVTX == 01000 && S_IWOTH == 00002, "the mode bits the link rule names");
-    if (!mayFollowLink({linkState.st_uid, folderState.st_mode, folderState.st_uid}, geteuid())) return EXDEV;
-    char target[PATH_MAX];
-    const ssize_t length = readlinkat(link.fd, "", target, sizeof target);
+// The name at the end of the walk: the folder that holds it and, where it exists,
+// the object it stands for, held without being opened (O_PATH), as it was judged.
+struct NameFound {
+    ScopedDescriptor folder;
+    std::string name;
+    ScopedDescriptor object;  // none where the name is missing
+    struct stat state {};
+};
+
+// Puts the names of `path` on the stack `names`, the first one on top. A path
+// that ends in "/" stands for a folder: "." is its last name.
+void pushNames(std::string_view path, std::vector<std::string>* names) {
+    std::vector<std::string> inOrder;
+    for (size_t start = 0; start < path.size();) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (end > start) inOrder.emplace_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    if (path.empty() || path.back() == '/') inOrder.emplace_back(".");
+    names->insert(names->end(), inOrder.rbegin(), inOrder.rend());
+}
+
+int readTarget(int link, std::string* target) {
+    char text[PATH_MAX];
+    const ssize_t length = readlinkat(link, "", text, sizeof text);
     if (length < 0) return errno;
-    if (static_cast<size_t>(length) >= sizeof target) return ENAMETOOLONG;
-    target[length] = '\0';
-    // A relative target is taken from the link's folder, as the kernel does when
-    // it follows a link; links further along it are followed by the kernel.
-    const int fd = openat(folder.fd, target, openFlags, 0666);
-    if (fd < 0) return errno;
-    *descriptor = fd;
+    if (static_cast<size_t>(length) >= sizeof text) return ENAMETOOLONG;
+    target->assign(text, static_cast<size_t>(length));
+    return 0;
+}
+
+// Walks the last name of `path` one symbolic link at a time, each judged in the
+// folder that holds it (agenda_db/link_rule.h), to the object at its end; the
+// folders before it are looked up by the system, as for any path.
+//
+// No gap between a look and what follows from it: each name is held by a
+// descriptor of its own (O_PATH, not followed) before it is judged, the
+// judgement is made from that descriptor and from one of its folder, and a
+// link's target is read from the same descriptor, never looked up by the name
+// again. A link's text cannot change once it is made, so whatever happens to a
+// name after its look changes nothing of where the walk goes. A relative target
+// is taken from the link's folder, as the kernel does; a target with folders
+// gives the walk a new folder. The kernel follows none of these links itself,
+// so its own rule for links (fs.protected_symlinks) plays no part, and a refused
+// name gives the same answer whether the system has that rule on or off.
+int walkName(const char* path, NameFound* found) {
+    const std::string_view whole(path);
+    if (whole.empty()) return ENOENT;
+    const size_t slash = whole.rfind('/');
+    const std::string folderPath = slash == std::string_view::npos ? "."
+                                   : slash == 0                    ? "/"
+                                                                   : std::string(whole.substr(0, slash));
+    ScopedDescriptor folder(open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) return errno;
+    std::vector<std::string> names;
+    pushNames(slash == std::string_view::npos ? whole : whole.substr(slash + 1), &names);
+    int links = 0;
+    for (;;) {
+        std::string name = std::move(names.back());
+        names.pop_back();
+        const bool last = names.empty();
+        ScopedDescriptor object(openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (object.get() < 0 && (errno != ENOENT || !last)) return errno;
+        if (object.get() < 0) {
+            found->folder = std::move(folder);
+            found->name = std::move(name);
+            return 0;  // to be created
+        }
+        struct stat folderState {};
+        struct stat state {};
+        if (fstat(folder.get(), &folderState) != 0 || fstat(object.get(), &state) != 0) return errno;
+        const LinkPlace place{state.st_mode, state.st_uid, state.st_nlink, folderState.st_mode, folderState.st_uid};
+        if (!mayUseLink(place, geteuid())) return EXDEV;
+        if (S_ISLNK(state.st_mode)) {
+            if (++links > linksAtMost) return ELOOP;
+            std::string target;
+            if (const int error = readTarget(object.get(), &target)) return error;
+            if (target.front() == '/') {
+                ScopedDescriptor top(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (top.get() < 0) return errno;
+                folder = std::move(top);
+            }
+            pushNames(target, &names);
+        } else if (last) {
+            found->folder = std::move(folder);
+            found->name = std::move(name);
+            found->object = std::move(object);
+            found->state = state;
+            return 0;
+        } else if (S_ISDIR(state.st_mode)) {
+            folder = std::move(object);
+        } else {
+            return ENOTDIR;
+        }
+    }
+}
+
+// Opens what the walk found, for writing: creates a missing name, and opens an
+// existing one only while it still stands for the object that was judged
+// (nameChanged otherwise). A file is opened for reading too where that is
+// allowed; a pipe or a device for writing only, so that a pipe without a reader
+// is refused at once.
+int openFound(const NameFound& found, OpenedFile* opened) {
+    const bool missing = found.object.get() < 0;
+    const bool file = missing || S_ISREG(found.state.st_mode);
+    int access = file ? O_RDWR : O_WRONLY;
+    const int create = missing ? O_CREAT | O_EXCL : 0;
+    int fd = openat(found.folder.get(), found.name.c_str(), access | create | openFlags, 0666);
+    if (fd < 0 && errno == EACCES && file && !missing) {
+        access = O_WRONLY;  // a file the user may write but not read
+        fd = openat(found.folder.get(), found.name.c_str(), access | openFlags);
+    }
+    // The name came into being, went away or became a link since the look.
+    if (fd < 0) return (missing ? errno == EEXIST : errno == ENOENT || errno == ELOOP) ? nameChanged : errno;
+    ScopedDescriptor descriptor(fd);
+    if (!missing) {
+        struct stat state {};
+        if (fstat(descriptor.get(), &state) != 0) return errno;
+        if (state.st_dev != found.state.st_dev || state.st_ino != found.state.st_ino) return nameChanged;
+    }
+    const int flags = fcntl(descriptor.get(), F_GETFL);
+    if (flags < 0 || fcntl(descriptor.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+    opened->descriptor = descriptor.release();
+    opened->readable = access == O_RDWR;
     return 0;
 }
 
 }  // namespace
 
-int openFile(const char* name, int* descriptor) {
-    int fd = -1;
-    for (int lookup = 0; fd < 0; ++lookup) {
-        // Somebody keeps swapping the name; the file is as good as held by another.
-        if (lookup == nameLookups) return EAGAIN;
-        // This open never follows a link. A link in the file's place makes it
-        // fail with ELOOP, or with EACCES where it belongs to another user in a
-        // shared folder: the kernel refuses to open such a link for creating
-        // even when it does not follow it. Either way the link is then looked
-        // at by itself.
-        fd = open(name, openFlags | O_NOFOLLOW, 0666);
-        if (fd >= 0) break;
-        const int openError = errno;
-        if (openError != ELOOP && openError != EACCES) return openError;
-        const int error = openThroughLink(name, &fd);
-        if (error == notALink && openError == EACCES) return EACCES;  // an ordinary refusal
-        if (error != 0 && error != notALink) return error;
-        // Otherwise the link has given way to something else since the open: once more.
+int openFile(const char* path, OpenedFile* opened) {
+    for (int lookup = 0; lookup < nameLookups; ++lookup) {
+        NameFound found;
+        if (const int error = walkName(path, &found)) return error;
+        const int error = openFound(found, opened);
+        if (error != nameChanged) return error;
     }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        const int error = errno;
-        close(fd);
-        return error;
-    }
-    *descriptor = fd;
-    return 0;
+    // Somebody keeps swapping the name; the file is as good as held by another.
+    return EAGAIN;
 }
 
 int lockFile(int descriptor) {
@@ -124,46 +219,20 @@ int lockFile(int descriptor) {
     return 0;
 }
 
-OldFileStart readOldFileStart(int descriptor, size_t length) {
-    OldFileStart start;
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) return start;
-    start.size = status.st_size;
-    // The open file itself, once more, for reading: not the name, which another
-    // program could have pointed elsewhere meanwhile.
-    const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
-    const int reader = open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (reader < 0) return start;
-    struct stat seen {};
-    const size_t wanted = std::min(length, start.bytes.size());
-    size_t got = 0;
-    if (fstat(reader, &seen) == 0 && seen.st_dev == status.st_dev && seen.st_ino == status.st_ino) {
-        while (got < wanted) {
-            const ssize_t count = pread(reader, start.bytes.data() + got, wanted - got, static_cast<off_t>(got));
-            if (count > 0) {
-                got += static_cast<size_t>(count);
-            } else if (count == 0 || errno != EINTR) {
-                break;
-            }
-        }
-    }
-    close(reader);
-    start.known = got == std::min(wanted, static_cast<size_t>(start.size));
-    return start;
-}
-
-int writeFileStart(int descriptor, const void* bytes, size_t count) {
-    const auto* next = static_cast<const unsigned char*>(bytes);
+int readFileStart(int descriptor, void* bytes, size_t count, size_t* got) {
+    auto* next = static_cast<unsigned char*>(bytes);
     size_t done = 0;
+    int result = 0;
     while (done < count) {
-        const ssize_t stored = pwrite(descriptor, next + done, count - done, static_cast<off_t>(done));
-        if (stored > 0) {
-            done += static_cast<size_t>(stored);
-        } else if (stored == 0 || errno != EINTR) {
-            return stored == 0 ? ENOSPC : errno;
+        const ssize_t chunk = pread(descriptor, next + done, count - done, static_cast<off_t>(done));
+        if (chunk <= 0) {
+            if (chunk < 0) result = errno;
+            break;
         }
+        done += static_cast<size_t>(chunk);
     }
-    return 0;
+    *got = done;
+    return result;
 }
 
 int syncFile(int descriptor) {

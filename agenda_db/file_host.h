@@ -1,25 +1,33 @@
 #pragma once
 
-#include <sys/types.h>
-
-#include <array>
 #include <cstddef>
 
 // The file system calls of the output channel. Each returns 0 or the errno of
 // the failure; the bytes themselves go out through the process's one write loop
 // (failure/descriptor_host.h).
 
-// Opens the file `name` (a plain name, no folder) in the current directory for
-// writing only, creating a missing one with 0666 less the umask, closed on exec.
-// An existing file keeps its content: it is cut only once the first block has
-// been stored (cutFileAfter). The open never waits: a pipe of that name without a
-// reader is refused at once (ENXIO). The open file is then locked against every
-// other writer (lockFile). EINTR when a signal broke into the open.
-// A symbolic link of that name is followed, except one that another user planted
-// in a shared folder (agenda_db/link_rule.h): that gives EXDEV, which no open of
-// a file gives otherwise, and nothing is opened or created for it. EAGAIN when
-// the name keeps turning from a link into something else while it is looked at.
-int openFile(const char* name, int* descriptor);
+// The output file as the open found it.
+struct OpenedFile {
+    int descriptor = -1;
+    // Open for reading as well: the file's old start can be read back through
+    // the same descriptor (readFileStart). False for a file the user may write
+    // but not read, and for a pipe or a device, which are opened for writing only.
+    bool readable = false;
+};
+
+// Opens the file at `path` for writing, creating a missing one with 0666 less
+// the umask, closed on exec. Folders in the path are looked up as usual; ENOENT
+// where one is missing, and nothing is created then. An existing file keeps its
+// content: when to cut it is the channel's (agenda_db/channel_core.h). The open
+// never waits: a pipe of that name without a reader is refused at once (ENXIO).
+//
+// The name is walked one symbolic link at a time, each judged by the rule of
+// agenda_db/link_rule.h in the folder that holds it, up to the file itself;
+// a name the rule refuses gives EXDEV, which no open of a file gives
+// otherwise, and nothing is opened or created for it. What is opened is the
+// object that was judged: EAGAIN when the name keeps changing between the look
+// and the open. ELOOP after 40 links. EINTR when a signal broke into the open.
+int openFile(const char* path, OpenedFile* opened);
 
 // Takes an exclusive lock on the whole open file, of both kinds the system has
 // (a whole-file lock and a record lock of the open file), without waiting, so
@@ -28,20 +36,10 @@ int openFile(const char* name, int* descriptor);
 // locked at all (some network file systems, a pipe), which is no reason to stop.
 int lockFile(int descriptor);
 
-// What an open file held before this run wrote it: its size and, where it could
-// be read, its first bytes.
-struct OldFileStart {
-    off_t size = 0;  // 0 for a new file, and for a pipe or a device
-    bool known = false;
-    std::array<unsigned char, 512> bytes{};
-};
-// The old content's size and its first `length` (at most 512) bytes, read through
-// a descriptor of its own, so the position of `descriptor` stays at the start.
-// `known` stays false where the file cannot be read (a write-only file).
-OldFileStart readOldFileStart(int descriptor, size_t length);
-
-// Writes `count` bytes at the start of the file, whatever its position.
-int writeFileStart(int descriptor, const void* bytes, size_t count);
+// Reads up to `count` bytes from the start of the file into `bytes`, whatever
+// its position (which stays as it is); *got tells how many, fewer than `count`
+// only where the file ends there.
+int readFileStart(int descriptor, void* bytes, size_t count, size_t* got);
 
 // Cuts the file to its first `length` bytes; a file that cannot be cut (a pipe,
 // a device) is left as it is and counts as success. EINTR when a signal broke in.

@@ -2,17 +2,31 @@
 
 namespace {
 
-// The sticky bit and the write bit for others, as every system numbers them.
+// The mode bits as every system numbers them.
 constexpr uint32_t stickyBit = 01000;
 constexpr uint32_t othersMayWrite = 00002;
+constexpr uint32_t typeBits = 0170000;
+constexpr uint32_t symbolicLink = 0120000;
+constexpr uint32_t regularFile = 0100000;
+constexpr uint32_t pipe = 0010000;
 
 }  // namespace
 
-bool mayFollowLink(const LinkPlace& place, uint32_t effectiveUser) {
+bool mayUseLink(const LinkPlace& place, uint32_t effectiveUser) {
     // Sticky alone (a folder of one group, say) or writable by all without the
     // sticky bit is no shared folder: in the latter anybody could swap the file
-    // itself, and a link there is no worse.
+    // itself, and a planted name there is no worse.
     constexpr uint32_t shared = stickyBit | othersMayWrite;
     if ((place.folderMode & shared) != shared) return true;
-    return place.linkOwner == effectiveUser || place.linkOwner == place.folderOwner;
+    const bool placedForGood = place.owner == effectiveUser || place.owner == place.folderOwner;
+    switch (place.mode & typeBits) {
+    case symbolicLink:
+    case pipe: return placedForGood;
+    // A second name of the user's own file may have been made by anybody, where
+    // the system lets everybody link any file.
+    case regularFile: return placedForGood && place.linkCount <= 1;
+    // A folder, a device (only the system makes those) or a socket (which cannot
+    // be opened): nothing to fill or to follow on somebody's behalf.
+    default: return true;
+    }
 }

@@ -2,19 +2,27 @@
 
 #include <cstdint>
 
-// Whether the program follows a symbolic link in the place of its file. In a
-// shared folder (sticky and writable by everyone, as /tmp is) anybody can put a
-// link of that name there, pointing at a file of whoever runs the program; such
-// a link is followed only when it belongs to the user running the program or to
-// the folder's owner, the only ones besides the system who can have put it
-// there for good. Everywhere else every link is followed. The kernel can apply
-// the same rule itself, but only where the system has it switched on.
+// Which names the program writes through. In a shared folder (sticky and
+// writable by everyone, as /tmp is) anybody can put a name there: a symbolic
+// link pointing at a file of whoever runs the program, a file or a pipe of their
+// own that the run would fill, or a second hard link to a file of the user's
+// kept elsewhere. Only the user running the program and the folder's owner can
+// have put a link, a file or a pipe there for good, so those of anybody else are
+// refused, and so is a file there with more than one name. Every link on the
+// way to the file is judged by itself, each in the folder that holds it.
+// Everywhere else every name is used. The kernel can apply parts of this rule
+// itself, but only where the system has them switched on.
 
-// User ids and the mode bits as the system gives them (uid_t, mode_t).
+// One name on the way to the file, as the system describes it: user ids, the
+// link count and the mode bits with their type bits (uid_t, nlink_t, mode_t).
 struct LinkPlace {
-    uint32_t linkOwner;   // the owner of the link itself, not of what it points to
-    uint32_t folderMode;  // the mode of the folder holding the link (type bits may be included)
+    uint32_t mode;  // of the object the name stands for, not followed: a symbolic link is one itself
+    uint32_t owner;
+    uint64_t linkCount;   // the names the object has
+    uint32_t folderMode;  // the mode of the folder holding the name (type bits may be included)
     uint32_t folderOwner;
 };
 
-bool mayFollowLink(const LinkPlace& place, uint32_t effectiveUser);
+// Whether the program may go through the name: follow it if it is a symbolic
+// link, write the file or the pipe it stands for otherwise.
+bool mayUseLink(const LinkPlace& place, uint32_t effectiveUser);

@@ -2,17 +2,20 @@
 
 #include <cstdint>
 
-// The only way bytes reach "OSTERN.ADB". Every failure ends the program through
-// raiseRunTimeError; none of these returns with an error.
+// The only way bytes reach the output file. Every failure ends the program
+// through raiseRunTimeError; none of these returns with an error.
 
-// Opens "OSTERN.ADB" in the current directory and locks it; an existing file is
+// Opens "OSTERN.ADB" in the current folder and locks it; an existing file is
 // cut to what this run stores once its first block is stored.
 void openOutputFile();
+// The same for the file at `path`, which may name folders ("sub/x", "/tmp/x");
+// a missing folder is reported as a path not found, and nothing is created.
+void openOutputFile(const char* path);
 
 // Appends one byte unchanged; bytes are collected and handed to the system in blocks.
 void writeByte(uint8_t value);
 
-// Stores every pending byte and closes the file.
+// Stores every pending byte, puts the file on the medium and closes it.
 void closeOutputFile();
 
 // For the endings: stores the pending bytes and closes the file if it is open,

@@ -84,7 +84,15 @@ WriteTarget ownWriteTargetOf(int descriptor, unsigned cutShortBy) {
 
 void limitWriteWaits(int milliseconds) { waitLimit = milliseconds; }
 
-int writeDescriptor(const WriteTarget& target, const void* bytes, size_t count, size_t* written) {
+namespace {
+
+// Writes at the file's position, or at `offset` when it is not negative.
+ssize_t writeOnce(int descriptor, const void* bytes, size_t count, off_t offset) {
+    return offset < 0 ? write(descriptor, bytes, count) : pwrite(descriptor, bytes, count, offset);
+}
+
+// The one write loop: at the file's position (offset -1), or from `offset` on.
+int writeLoop(const WriteTarget& target, const void* bytes, size_t count, off_t offset, size_t* written) {
     const auto* next = static_cast<const unsigned char*>(bytes);
     const auto deadline = Clock::now() + std::chrono::milliseconds(waitLimit);
     size_t done = 0;
@@ -97,7 +105,8 @@ int writeDescriptor(const WriteTarget& target, const void* bytes, size_t count, 
             if (result != 0) break;
             piece = std::min(piece, waitLimit >= 0 ? limitedPiece : readyPiece);
         }
-        const ssize_t stored = write(target.descriptor, next + done, piece);
+        const off_t at = offset < 0 ? offset : offset + static_cast<off_t>(done);
+        const ssize_t stored = writeOnce(target.descriptor, next + done, piece, at);
         if (stored > 0) {
             done += static_cast<size_t>(stored);
         } else if (stored == 0) {
@@ -116,6 +125,16 @@ int writeDescriptor(const WriteTarget& target, const void* bytes, size_t count, 
     }
     *written = done;
     return result;
+}
+
+}  // namespace
+
+int writeDescriptor(const WriteTarget& target, const void* bytes, size_t count, size_t* written) {
+    return writeLoop(target, bytes, count, -1, written);
+}
+
+int writeDescriptorAt(const WriteTarget& target, const void* bytes, size_t count, off_t offset, size_t* written) {
+    return writeLoop(target, bytes, count, offset, written);
 }
 
 bool writeBestEffort(int descriptor, std::string_view bytes) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string_view>
 
@@ -38,6 +40,9 @@ WriteTarget ownWriteTargetOf(int descriptor, unsigned cutShortBy);
 // past the limit of limitWriteWaits. *written tells how many bytes went out,
 // whatever the result.
 int writeDescriptor(const WriteTarget& target, const void* bytes, size_t count, size_t* written);
+// The same at `offset` of a file, whatever its position (which stays as it is):
+// for putting back bytes where they stood.
+int writeDescriptorAt(const WriteTarget& target, const void* bytes, size_t count, off_t offset, size_t* written);
 
 // From now on each writeDescriptor waits at most `milliseconds` for the target
 // to take bytes, then gives ETIMEDOUT: for the endings, which must not hang on a

@@ -5,8 +5,9 @@
 #   - the widest range, 1900-2099, with input and output redirected to files,
 #     against `cp` of the finished 60,672-byte file it wrote followed by `sync`
 #     of that file (the program syncs its file before it ends, and so pays for
-#     the same), and against the plain `cp`; the fsync call itself, timed in the
-#     program with strace -T;
+#     the same), against `dd` writing the same bytes in 512-byte blocks and
+#     syncing them (the program's own way of writing its file), and against the
+#     plain `cp`; the fsync call itself, timed in the program with strace -T;
 #   - the narrowest range, one year, redirected, against /bin/true;
 #   - the peak memory of the widest range against that of `cp`;
 #   - on an 80 x 25 terminal (a tmux pane): the wall time against `cat` of the
@@ -16,7 +17,7 @@
 #   - the write calls on the file and on the output.
 #
 # Times are taken in interleaved pairs (program, reference, program, ...; for
-# the widest range rounds of three: program, cp + sync, cp), each run in a fresh
+# the widest range rounds of four: program, cp + sync, cp, dd), each run in a fresh
 # empty folder, and given as median with minimum and maximum; the ratio is that
 # of the medians, with the quartiles of the pairs' own ratios. Every time
 # includes what the shell needs to start a command, for the program and for its
@@ -85,6 +86,7 @@ instructions() {
 widest_redirected() { "$binary" <"$work/widest" >transcript; }
 copy_and_sync() { cp "$work/reference/OSTERN.ADB" OSTERN.ADB && sync OSTERN.ADB; }
 copy_the_file() { cp "$work/reference/OSTERN.ADB" OSTERN.ADB; }
+dd_and_sync() { dd if="$work/reference/OSTERN.ADB" of=OSTERN.ADB bs=512 conv=fsync status=none; }
 narrowest_redirected() { "$binary" <"$work/narrowest" >transcript; }
 do_nothing() { /bin/true; }
 # Waits until the terminal has drawn everything it was sent: it answers a query
@@ -155,7 +157,7 @@ mkdir reference
 (cd reference && "$binary" <"$work/widest" >transcript)
 [ "$(wc -c <reference/OSTERN.ADB)" -eq 60672 ] || { echo "unexpected file size" >&2; exit 1; }
 
-time_pairs widest widest_redirected copy_and_sync copy_the_file
+time_pairs widest widest_redirected copy_and_sync copy_the_file dd_and_sync
 time_pairs narrowest narrowest_redirected do_nothing
 
 # Peak memory: the median of a few interleaved runs each.
@@ -225,6 +227,7 @@ echo "$binary (tree $(git -C "$root" describe --always --dirty 2>/dev/null || ec
 row "measure : reference" "program" "reference" "ratio" "pairs Q1-Q3" "target"
 time_row "widest range redirected : cp + sync of its file" widest.a widest.b "<= 1.3"
 time_row "widest range redirected : cp of its file" widest.a widest.c ""
+time_row "widest range redirected : dd bs=512 conv=fsync" widest.a widest.d ""
 time_row "the sync: cp + sync : cp" widest.b widest.c ""
 row "fsync in the program (strace -T) : its whole run" "$(spread fsync.a ms)" "$(spread widest.a ms)" \
     "$(ratio "$(median fsync.a)" "$(median widest.a)")" "" ""

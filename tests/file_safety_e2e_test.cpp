@@ -14,10 +14,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iostream>
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/failure_support.h"
@@ -32,6 +35,14 @@ const std::string deviceUnavailable =
     "gbar";
 // Not a file of this program: what a refused run must leave exactly as it was.
 const std::string oldContent = std::string(70000, 'o') + "old end";
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitizerBuild = true;
+#else
+constexpr bool sanitizerBuild = false;
+#endif
+// Two users besides root, who need no account: only their numbers are used.
+constexpr uid_t stranger = 65534;
+constexpr uid_t folderUser = 65533;
 
 std::string reportSite(const std::string& output, const std::string& text) {
     std::smatch match;
@@ -258,6 +269,101 @@ TEST(FileSafetyEndToEnd, TheCutAndTheSyncNeverLeaveAWrongFileBehindASuccess) {
     }
 }
 
+// Without /proc (a container, a chroot), and for an old file the user may write
+// but not read (mode 0200), a refused cut or a refused first store leaves the
+// old file or a leading part of the new one, never new bytes before an old
+// tail. The write-only file is cut before its first store, since its old start
+// cannot be read back: a refused first store leaves it empty.
+TEST(FileSafetyEndToEnd, WithoutProcAndForAWriteOnlyFileARefusalLeavesTheOldFileOrALeadingPart) {
+    if (geteuid() != 0 || !commandWorks("unshare -m true") || !commandWorks("command -v setpriv"))
+        GTEST_SKIP() << "needs root, unshare -m and setpriv";
+    REQUIRE_TOOL("strace");
+    REQUIRE_TOOL("prlimit");
+    enum class Left { oldFile, nothing, newFile };
+    struct Case {
+        const char* fault;
+        bool writeOnly;
+        Left left;
+    };
+    const char* cutRefused = "strace -f -qq -o /dev/null -e trace=ftruncate -e inject=ftruncate:error=EIO:when=1";
+    const char* storeRefused = "prlimit --fsize=0";
+    const Case cases[] = {
+        {"", false, Left::newFile}, {cutRefused, false, Left::oldFile}, {storeRefused, false, Left::oldFile},
+        {"", true, Left::newFile},  {cutRefused, true, Left::oldFile},  {storeRefused, true, Left::nothing},
+    };
+    for (const bool withoutProc : {false, true}) {
+        if (withoutProc && sanitizerBuild) {
+            // The sanitizers read their options and the process's state through /proc.
+            std::cerr << "note: a sanitizer build cannot run without /proc; tried with /proc only\n";
+            continue;
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(withoutProc ? "without /proc, " : "") + (c.writeOnly ? "write-only, " : "") +
+                         (*c.fault ? c.fault : "no fault"));
+            TempDir dir;
+            const std::string folder = dir.file("work");
+            std::filesystem::create_directory(folder);
+            writeFile(folder + "/OSTERN.ADB", oldContent);
+            std::string user;
+            if (c.writeOnly) {
+                // Nobody's folder and file, which nobody may write but not read.
+                ASSERT_EQ(chown(folder.c_str(), stranger, stranger), 0);
+                ASSERT_EQ(chown((folder + "/OSTERN.ADB").c_str(), stranger, stranger), 0);
+                ASSERT_EQ(chmod((folder + "/OSTERN.ADB").c_str(), 0200), 0);
+                user = "setpriv --reuid=" + std::to_string(stranger) + " --regid=" + std::to_string(stranger) +
+                       " --clear-groups ";
+            }
+            const std::string hide =
+                withoutProc ? "mount -t tmpfs -o size=4k none /proc && [ ! -e /proc/self ] && " : "";
+            // The leak check of a sanitizer build cannot work under strace.
+            const std::string inner = "export ASAN_OPTIONS=detect_leaks=0; " + hide + "cd " + shellQuote(folder) +
+                                      " && { " + c.fault + " " + user + program + "; echo $? > ../status; } | cat";
+            runShell(dir.path, "unshare -m sh -c " + shellQuote(inner), widestRange);
+            const std::string file = readFile(folder + "/OSTERN.ADB");
+            EXPECT_EQ(readFile(dir.file("status")), c.left == Left::newFile ? "0\n" : "1\n");
+            switch (c.left) {
+            case Left::oldFile: EXPECT_TRUE(file == oldContent) << file.size() << " bytes"; break;
+            case Left::nothing: EXPECT_EQ(file.size(), 0u); break;
+            case Left::newFile: EXPECT_TRUE(file == completeWidestFile()) << file.size() << " bytes"; break;
+            }
+        }
+    }
+}
+
+// The old file's size is no part of the replacing: whichever of the run's fstat
+// calls is refused, and with whatever errno, exit 0 comes only with exactly the
+// new file, and any other end leaves the old file or a leading part of the new.
+TEST(FileSafetyEndToEnd, ARefusedFstatAtAnyCallNeverGivesExit0OverAWrongFile) {
+    REQUIRE_TOOL("strace");
+    const std::string traced = "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=newfstatat ";
+    int calls = 0;
+    {
+        TempDir dir;
+        runShell(dir.path, traced + "-o trace " + program, widestRange);
+        calls = static_cast<int>(linesOf(readFile(dir.file("trace"))).size());
+    }
+    ASSERT_GT(calls, 3);
+    std::vector<std::string> whens{"1+"};  // every call
+    for (int when = 1; when <= calls + 1; ++when) whens.push_back(std::to_string(when));
+    for (const char* error : {"EIO", "EOVERFLOW", "EACCES"}) {
+        for (const std::string& when : whens) {
+            SCOPED_TRACE(std::string(error) + " at call " + when);
+            TempDir dir;
+            writeFile(dir.file("OSTERN.ADB"), oldContent);
+            RunResult run = runShell(
+                dir.path, traced + "-o /dev/null -e inject=newfstatat:error=" + error + ":when=" + when + " " + program,
+                widestRange);
+            const std::string file = readFile(dir.file("OSTERN.ADB"));
+            if (run.exitCode == 0) {
+                EXPECT_TRUE(file == completeWidestFile()) << "exit 0 over a file of " << file.size() << " bytes";
+            } else {
+                EXPECT_TRUE(file == oldContent || (!file.empty() && completeWidestFile().starts_with(file)))
+                    << "a failed run left a file of " << file.size() << " bytes";
+            }
+        }
+    }
+}
+
 // Each failing place keeps its own site, run after run: each writer of the file
 // (the appointment records, the date index record) and the sync.
 TEST(FileSafetyEndToEnd, EachWriterAndTheSyncHaveSitesOfTheirOwn) {
@@ -303,20 +409,18 @@ TEST(FileSafetyEndToEnd, APipeWithoutAReaderGives68AtOnce) {
     EXPECT_EQ(run.output.find(banner), std::string::npos);
 }
 
-// --- A link in a shared folder ---
+// --- Names in a shared folder ---
 
 namespace {
 
-// Two users besides root, who need no account: only their numbers are used.
-constexpr uid_t stranger = 65534;
-constexpr uid_t folderUser = 65533;
 const std::string victimContent = "root's own file, not to be touched";
+const std::string strangersContent = "the stranger's own file";
 
 #define REQUIRE_ROOT() \
-    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a folder and a link to other users"
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a folder, links and files to other users"
 
 // A folder for OSTERN.ADB with the mode and owner of a case, beside a root-only
-// file that a planted link would aim at.
+// file that a planted name would aim at.
 struct SharedFolder {
     TempDir dir;
     std::string folder = dir.file("shared");
@@ -329,18 +433,98 @@ struct SharedFolder {
         EXPECT_EQ(chmod(victim.c_str(), 0600), 0);
     }
     std::string link() const { return folder + "/OSTERN.ADB"; }
-    void plantLink(const std::string& target, uid_t owner) const {
-        ASSERT_EQ(symlink(target.c_str(), link().c_str()), 0);
-        ASSERT_EQ(lchown(link().c_str(), owner, 0), 0);
+    std::string in(const std::string& name) const { return folder + "/" + name; }
+    void plantLink(const std::string& target, uid_t owner, const std::string& name = "OSTERN.ADB") const {
+        ASSERT_EQ(symlink(target.c_str(), in(name).c_str()), 0);
+        ASSERT_EQ(lchown(in(name).c_str(), owner, 0), 0);
+    }
+    // Every name in the folder, to see that a refused run made nothing there.
+    std::string names() const {
+        std::string all;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) all += entry.path().string() + "\n";
+        return all;
     }
 };
+
+// The kernel's own rules for names in shared folders (fs.protected_*): the
+// program's answers must be the same whatever they are. Set for a scope, the
+// system's own values put back after it. They belong to the whole machine, so
+// every scope holds a lock that tests running at the same time wait for, and
+// none of them takes the values another has set for the system's own.
+class KernelRules {
+public:
+    // -1 leaves them as the system has them.
+    explicit KernelRules(int value)
+        : lock(open("/tmp/zeblorin-kernel-rules.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (lock < 0 || flock(lock, LOCK_EX) != 0) {
+            allSet = false;
+            return;
+        }
+        if (value < 0) return;
+        for (const char* rule : {"protected_symlinks", "protected_hardlinks", "protected_regular", "protected_fifos"}) {
+            const std::string path = std::string("/proc/sys/fs/") + rule;
+            const std::string before = readFile(path);
+            std::ofstream out(path);
+            out << value << "\n";
+            out.close();
+            if (!out || before.empty()) {
+                allSet = false;
+                return;
+            }
+            saved.emplace_back(path, before);
+        }
+    }
+    ~KernelRules() {
+        for (const auto& [path, value] : saved) std::ofstream(path) << value;
+        if (lock >= 0) close(lock);
+    }
+    KernelRules(const KernelRules&) = delete;
+    KernelRules& operator=(const KernelRules&) = delete;
+    bool set() const { return allSet; }
+
+private:
+    int lock;
+    std::vector<std::pair<std::string, std::string>> saved;
+    bool allSet = true;
+};
+
+struct KernelRuleSetting {
+    const char* what;
+    int value;
+};
+const KernelRuleSetting kernelRuleSettings[] = {
+    {"the kernel's rules as the system has them", -1},
+    {"every fs.protected_* off", 0},
+    {"every fs.protected_* on", 1},
+};
+
+// Runs `body` once under each setting of the kernel's rules that can be made.
+template <typename Body>
+void underEachKernelRuleSetting(Body body) {
+    for (const KernelRuleSetting& setting : kernelRuleSettings) {
+        SCOPED_TRACE(setting.what);
+        KernelRules rules(setting.value);
+        if (!rules.set()) {
+            std::cerr << "note: " << setting.what << " cannot be set here; tried as the system has them only\n";
+            continue;
+        }
+        body();
+    }
+}
+
+// A refused run: status 1, 70 and no other report, before the banner.
+void expectRefusedWith70(const RunResult& run) {
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(reportSite(run.output, permissionDenied).empty()) << run.output;
+    EXPECT_EQ(run.output.find(pathFileAccess), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(banner), std::string::npos);
+}
 
 }  // namespace
 
 // The program runs as root, as a victim of a planted link would. Only a link
 // that belongs to neither the runner nor the folder's owner, in a folder both
-// sticky and writable by all, is refused; the same with the kernel's own rule
-// for links switched on or off.
+// sticky and writable by all, is refused.
 TEST(FileSafetyEndToEnd, ALinkPlantedInASharedFolderGives70AndEveryOtherLinkIsFollowed) {
     REQUIRE_ROOT();
     struct Case {
@@ -361,63 +545,156 @@ TEST(FileSafetyEndToEnd, ALinkPlantedInASharedFolderGives70AndEveryOtherLinkIsFo
         {"a stranger's link in a sticky folder writable by its owner only", 01755, 0, stranger, false, true},
     };
     const std::string complete = completeFileOf("2024\n2024\n");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SharedFolder shared(c.folderMode, c.folderOwner);
-        const std::string target = c.dangling ? shared.dir.file("not-yet") : shared.victim;
-        shared.plantLink(target, c.linkOwner);
-        RunResult run = runProgram(shared.folder, "2024\n2024\n");
-        EXPECT_TRUE(std::filesystem::is_symlink(shared.link()));
-        if (c.followed) {
-            EXPECT_EQ(run.exitCode, 0) << run.output;
-            EXPECT_EQ(readFile(target), complete);
-        } else {
-            EXPECT_EQ(run.exitCode, 1);
-            EXPECT_FALSE(reportSite(run.output, permissionDenied).empty()) << run.output;
-            EXPECT_EQ(run.output.find(banner), std::string::npos);
-            if (c.dangling) {
-                EXPECT_FALSE(fileExists(target)) << "made through the link";
+    underEachKernelRuleSetting([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SharedFolder shared(c.folderMode, c.folderOwner);
+            const std::string target = c.dangling ? shared.dir.file("not-yet") : shared.victim;
+            shared.plantLink(target, c.linkOwner);
+            RunResult run = runProgram(shared.folder, "2024\n2024\n");
+            EXPECT_TRUE(std::filesystem::is_symlink(shared.link()));
+            if (c.followed) {
+                EXPECT_EQ(run.exitCode, 0) << run.output;
+                EXPECT_EQ(readFile(target), complete);
             } else {
-                EXPECT_TRUE(readFile(target) == victimContent) << "root's file was written through the link";
+                expectRefusedWith70(run);
+                if (c.dangling) {
+                    EXPECT_FALSE(fileExists(target)) << "made through the link";
+                } else {
+                    EXPECT_TRUE(readFile(target) == victimContent) << "root's file was written through the link";
+                }
             }
         }
-    }
+    });
+}
+
+// Every name the way to the file leads through is judged, and so is the file
+// itself: a stranger's link further along a chain of root's, or among the
+// folders of a target; a second name of root's file, which anybody can make
+// where the system lets everybody link any file; a file or a pipe the stranger
+// left there. Each is refused with 70, and nothing is written, cut, created or
+// locked for it.
+TEST(FileSafetyEndToEnd, EveryNamePlantedInASharedFolderGives70AndTouchesNothing) {
+    REQUIRE_ROOT();
+    REQUIRE_TOOL("strace");
+    enum class Planted { link, strangersFile, pipe };
+    struct Case {
+        const char* what;
+        Planted planted;
+        std::function<void(const SharedFolder&)> plant;
+    };
+    const Case cases[] = {
+        {"root's link to a stranger's link to root's file", Planted::link,
+         [](const SharedFolder& shared) {
+             shared.plantLink("next", 0);
+             shared.plantLink(shared.victim, stranger, "next");
+         }},
+        {"root's link through a stranger's link to root's folder", Planted::link,
+         [](const SharedFolder& shared) {
+             shared.plantLink("into/victim", 0);
+             shared.plantLink(shared.dir.path, stranger, "into");
+         }},
+        {"a second name of root's file", Planted::link,
+         [](const SharedFolder& shared) { ASSERT_EQ(link(shared.victim.c_str(), shared.link().c_str()), 0); }},
+        {"a stranger's file", Planted::strangersFile,
+         [](const SharedFolder& shared) {
+             writeFile(shared.link(), strangersContent);
+             ASSERT_EQ(chown(shared.link().c_str(), stranger, stranger), 0);
+         }},
+        {"a stranger's pipe", Planted::pipe,
+         [](const SharedFolder& shared) {
+             ASSERT_EQ(mkfifo(shared.link().c_str(), 0666), 0);
+             ASSERT_EQ(chown(shared.link().c_str(), stranger, stranger), 0);
+         }},
+    };
+    underEachKernelRuleSetting([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SharedFolder shared(01777, 0);
+            c.plant(shared);
+            // The pipe has a reader, so that an open of it would get through.
+            const int reader =
+                c.planted == Planted::pipe ? open(shared.link().c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC) : -1;
+            const std::string names = shared.names();
+            const std::string trace = shared.dir.file("trace");
+            RunResult run = runShell(
+                shared.folder,
+                "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o " + trace + " -e trace=flock,ftruncate,fcntl " + program,
+                "2024\n2024\n");
+            expectRefusedWith70(run);
+            EXPECT_EQ(shared.names(), names) << "a name was made";
+            EXPECT_TRUE(readFile(shared.victim) == victimContent) << "root's file was written";
+            const std::string calls = readFile(trace);
+            for (const char* call : {"flock(", "ftruncate(", "F_OFD_SETLK"}) {
+                EXPECT_EQ(calls.find(call), std::string::npos) << call << " for a refused name";
+            }
+            if (c.planted == Planted::strangersFile) {
+                EXPECT_TRUE(readFile(shared.link()) == strangersContent) << "the stranger's file was written";
+            }
+            if (c.planted == Planted::pipe) {
+                char byte;
+                EXPECT_EQ(read(reader, &byte, 1), -1) << "bytes came through the pipe";
+                close(reader);
+            }
+        }
+    });
+}
+
+// Root's own links, and the folder owner's, are followed however many there are
+// on the way, relative targets from each link's folder.
+TEST(FileSafetyEndToEnd, AChainOfTheUsersOwnLinksIsFollowed) {
+    REQUIRE_ROOT();
+    const std::string complete = completeFileOf("2024\n2024\n");
+    underEachKernelRuleSetting([&] {
+        SharedFolder shared(01777, folderUser);
+        const std::string elsewhere = shared.dir.file("elsewhere");
+        std::filesystem::create_directory(elsewhere);
+        // OSTERN.ADB (root's) -> mine (the folder owner's) -> elsewhere/hop (root's) -> target
+        shared.plantLink("mine", 0);
+        shared.plantLink(elsewhere + "/hop", folderUser, "mine");
+        ASSERT_EQ(symlink("target", (elsewhere + "/hop").c_str()), 0);
+        RunResult run = runProgram(shared.folder, "2024\n2024\n");
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(readFile(elsewhere + "/target"), complete);
+        EXPECT_TRUE(std::filesystem::is_symlink(shared.link()));
+    });
 }
 
 // A stranger swaps the name in the shared folder as fast as it can, between a
 // file of its own and a link to root's file, while root runs the program again
-// and again. Whatever the name is at any moment, root's file is never written:
-// a program that looked at the name and then opened it again would be caught
-// between the two.
-TEST(FileSafetyEndToEnd, ALinkSwappedInWhileTheProgramLooksNeverGetsThrough) {
+// and again. Whatever the name is at any moment, root's file is never written,
+// and nothing of the stranger's is used: every run is refused with 70, never
+// with another word. A program that looked at the name and then opened it again
+// would be caught between the two.
+TEST(FileSafetyEndToEnd, ANameSwappedWhileTheProgramLooksNeverGetsThrough) {
     REQUIRE_ROOT();
-    SharedFolder shared(01777, 0);
-    const pid_t swapper = fork();
-    ASSERT_GE(swapper, 0);
-    if (swapper == 0) {
-        alarm(60);  // ends by itself should the test not get to end it
-        if (setresgid(stranger, stranger, stranger) != 0 || setresuid(stranger, stranger, stranger) != 0) _exit(1);
-        if (chdir(shared.folder.c_str()) != 0) _exit(1);
-        for (;;) {
-            if (symlink(shared.victim.c_str(), "next") == 0) rename("next", "OSTERN.ADB");
-            const int file = open("next", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-            if (file >= 0) close(file);
-            rename("next", "OSTERN.ADB");
+    underEachKernelRuleSetting([&] {
+        SharedFolder shared(01777, 0);
+        const pid_t swapper = fork();
+        ASSERT_GE(swapper, 0);
+        if (swapper == 0) {
+            alarm(60);  // ends by itself should the test not get to end it
+            if (setresgid(stranger, stranger, stranger) != 0 || setresuid(stranger, stranger, stranger) != 0) _exit(1);
+            if (chdir(shared.folder.c_str()) != 0) _exit(1);
+            for (;;) {
+                if (symlink(shared.victim.c_str(), "next") == 0) rename("next", "OSTERN.ADB");
+                const int file = open("next", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+                if (file >= 0) close(file);
+                rename("next", "OSTERN.ADB");
+            }
         }
-    }
-    // A run finds the stranger's file and writes it, or finds the link (or the
-    // name changing under it) and is refused; a run may not write root's file.
-    int refused = 0;
-    for (int round = 0; round < 60; ++round) {
-        RunResult run = runProgram(shared.folder, "2024\n2024\n");
-        EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.output;
-        if (run.exitCode == 1) ++refused;
-    }
-    EXPECT_EQ(waitpid(swapper, nullptr, WNOHANG), 0) << "the stranger stopped swapping";
-    kill(swapper, SIGKILL);
-    waitpid(swapper, nullptr, 0);
-    EXPECT_GT(refused, 0) << "no run ever met the link";
-    EXPECT_TRUE(readFile(shared.victim) == victimContent) << "root's file was written through the link";
+        // Once the stranger's first name is in place.
+        for (int i = 0; i < 500 && !std::filesystem::exists(std::filesystem::symlink_status(shared.link())); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (int round = 0; round < 40; ++round) {
+            SCOPED_TRACE(round);
+            expectRefusedWith70(runProgram(shared.folder, "2024\n2024\n"));
+        }
+        EXPECT_EQ(waitpid(swapper, nullptr, WNOHANG), 0) << "the stranger stopped swapping";
+        kill(swapper, SIGKILL);
+        waitpid(swapper, nullptr, 0);
+        EXPECT_TRUE(readFile(shared.victim) == victimContent) << "root's file was written through the link";
+    });
 }
 
 // --- Closed standard descriptors ---

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "failure/descriptor_host.h"
+
+// The output channel's state and its steps, apart from the signals and the
+// failure reports of the public operations (agenda_db/output_channel.h). Each
+// step returns 0, EINTR when a signal cut it short (the caller answers the
+// signal and calls again; nothing is done twice), or the errno of a refusal.
+// Nothing here ends the program.
+
+// The host calls of the channel, so that a test can make any of them fail.
+struct FileOperations {
+    int (*write)(const WriteTarget& target, const void* bytes, size_t count, size_t* written);
+    int (*writeAt)(const WriteTarget& target, const void* bytes, size_t count, off_t offset, size_t* written);
+    int (*readStart)(int descriptor, void* bytes, size_t count, size_t* got);
+    int (*cut)(int descriptor, size_t length);
+    int (*sync)(int descriptor);
+    int (*close)(int descriptor);
+};
+
+// The calls of the running program: agenda_db/file_host.h and the one write loop.
+extern const FileOperations hostFileOperations;
+
+// The bytes are collected and handed to the system a block at a time.
+inline constexpr size_t channelBlockSize = 512;
+
+class OutputChannel {
+public:
+    explicit OutputChannel(const FileOperations& operations = hostFileOperations) : host(&operations) {}
+
+    // Takes over the open, locked file of `file`. Where it may be read
+    // (`readable`), the start its first store will overwrite is read back first.
+    // 0, or EINTR.
+    int begin(const WriteTarget& file, bool readable);
+    bool isOpen() const { return target.descriptor >= 0; }
+
+    // Appends one byte; true when the block is full and is to be stored.
+    bool add(uint8_t value) {
+        pending[pendingCount++] = value;
+        return pendingCount == channelBlockSize;
+    }
+    // Hands the pending bytes to the system. After a refusal the pending bytes
+    // are dropped, and nothing more is ever stored.
+    int store();
+    // Puts the file's data on the medium.
+    int sync();
+    // Closes the file; the descriptor is gone whatever the result.
+    int close();
+
+private:
+    // What the file is owed next on its way from the old content to the new.
+    enum class Step {
+        cutBeforeStore,  // an old file whose start cannot be read back: cut to nothing before the first store
+        firstStore,      // nothing stored yet; the old start is known, and the cut follows the first store
+        cutAfterFirst,   // the first bytes are stored, the old file's tail may still stand behind them
+        emptyFile,       // the cut and the putting back of the old start were refused: cut to nothing instead
+        store,           // the file holds nothing but new bytes
+        stopped,         // a store was refused: nothing more goes in
+    };
+
+    int stop(int hostError);
+    bool oldFileEndsWithinFirstStore() const;
+    bool putOldStartBack();
+    void takeStored(size_t count);
+
+    const FileOperations* host;
+    WriteTarget target;
+    Step step = Step::stopped;
+    std::array<unsigned char, channelBlockSize> pending{};
+    size_t pendingCount = 0;
+    size_t firstStored = 0;  // bytes of the first store: the cut goes after them
+    int owedRefusal = 0;     // a refusal met before the file was safe, reported once it is
+    std::array<unsigned char, channelBlockSize> oldStart{};
+    size_t oldStartLength = 0;  // fewer than a block only where the old file ends there
+};
