@@ -150,10 +150,12 @@ void syncOrEnd() {
 // The file is locked before anything is stored: of two runs in one folder, or
 // of this run and another program writing the file, only one may write it, and
 // the one that finds it held ends with 70 and leaves it exactly as it was.
-void openOutputFile() {
+void openOutputFile() { openOutputFile(databaseFileName); }
+
+void openOutputFile(const char* path) {
     int descriptor = -1;
     int hostError = 0;
-    while ((hostError = openFile(databaseFileName, &descriptor)) == EINTR) answerSignalsOrEnd();
+    while ((hostError = openFile(path, &descriptor)) == EINTR) answerSignalsOrEnd();
     if (hostError != 0) raiseRunTimeError(errorNumberForOpen(hostError));
     while ((hostError = lockFile(descriptor)) == EINTR) answerSignalsOrEnd();
     if (hostError != 0) {

@@ -8,6 +8,9 @@
 // Opens "OSTERN.ADB" in the current directory and locks it; an existing file is
 // cut to what this run stores once its first block is stored.
 void openOutputFile();
+// The same for the file `path` (the calendar file): a plain name in the current
+// directory, or a path through folders.
+void openOutputFile(const char* path);
 
 // Appends one byte unchanged; bytes are collected and handed to the system in blocks.
 void writeByte(uint8_t value);
