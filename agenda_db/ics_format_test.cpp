@@ -11,11 +11,11 @@ TEST(IcsFormat, DaysAndDatesBothWays) {
         CivilDate date;
         int64_t days;
     };
+    // 1900 has no leap day, 2000 has one; the year 0 is a leap year too.
     const Case cases[] = {
-        {{1970, 1, 1}, 0},          {{1969, 12, 31}, -1},       {{2000, 2, 29}, 11016},
-        {{2000, 3, 1}, 11017},      {{1900, 3, 1}, -25508},     {{1900, 2, 28}, -25509},  // 1900 has no leap day
-        {{2024, 3, 29}, 19811},     {{9999, 12, 31}, 2932896},  {{0, 3, 1}, -719468},
-        {{0, 1, 1}, -719528},
+        {{1970, 1, 1}, 0},      {{1969, 12, 31}, -1},    {{2000, 2, 29}, 11016}, {{2000, 3, 1}, 11017},
+        {{1900, 3, 1}, -25508}, {{1900, 2, 28}, -25509}, {{2024, 3, 29}, 19811}, {{9999, 12, 31}, 2932896},
+        {{0, 3, 1}, -719468},   {{0, 1, 1}, -719528},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(daysFromCivil(c.date), c.days) << dateValue(c.date);
@@ -77,7 +77,7 @@ TEST(IcsFormat, TextValuesEscaped) {
         {"a,b;c\\d", "a\\,b\\;c\\\\d"},
         {"eins\r\nzwei\ndrei\rvier", "eins\\nzwei\\ndrei\\nvier"},
         {"tab\there", "tab\there"},
-        {std::string("nul\0bell\x07" "del\x7F" "end", 16), "nulbelldelend"},
+        {std::string("nul\0bell\adel\177end", 16), "nulbelldelend"},
         {"F\xC3\xA4hre", "F\xC3\xA4hre"},
         {"", ""},
     };
@@ -107,9 +107,8 @@ TEST(IcsFormat, LinesFoldedAt75OctetsBetweenCharacters) {
 }
 
 TEST(IcsFormat, TheCalendarAroundTheEvents) {
-    EXPECT_EQ(calendarHead(),
-              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//zeblorin//zeblorin " ZEBLORIN_VERSION
-              "//DE\r\nCALSCALE:GREGORIAN\r\n");
+    EXPECT_EQ(calendarHead(), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//zeblorin//zeblorin " ZEBLORIN_VERSION
+                              "//DE\r\nCALSCALE:GREGORIAN\r\n");
     EXPECT_EQ(calendarTail(), "END:VCALENDAR\r\n");
 }
 
@@ -133,8 +132,7 @@ TEST(IcsFormat, OneHolidaysEvent) {
         {{2099, 5, 31}, "DTEND;VALUE=DATE:20990601\r\n"},
         {{2011, 4, 30}, "DTEND;VALUE=DATE:20110501\r\n"},
     };
-    for (const Case& c : ends)
-        EXPECT_NE(calendarEvent(c.date, "Ostern", "x").find(c.end), std::string::npos) << c.end;
+    for (const Case& c : ends) EXPECT_NE(calendarEvent(c.date, "Ostern", "x").find(c.end), std::string::npos) << c.end;
 }
 
 // The UID says which holiday of which year, whatever the run: so importing a

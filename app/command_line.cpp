@@ -63,8 +63,7 @@ CommandLineChoice calendarRun(int argumentCount, const char* const* arguments) {
     if (argumentCount < 3) return refusal("Dateiname nach „--ics“ fehlt");
     std::string_view name = arguments[2];
     if (name.empty()) return refusal("leerer Dateiname nach „--ics“");
-    if (name.front() == '-')
-        return refusal("Option „" + printable(name) + "“ statt eines Dateinamens nach „--ics“");
+    if (name.front() == '-') return refusal("Option „" + printable(name) + "“ statt eines Dateinamens nach „--ics“");
     if (argumentCount > 3) {
         if (arguments[3] == calendarOption) return refusal("Option „--ics“ zweimal angegeben");
         return refusal("überzähliges", arguments[3]);

@@ -48,12 +48,12 @@ TEST_F(CharacterSetTest, FileNamesFromOutsideInCodePage437) {
         const char* shown;
     } cases[] = {
         {"ostern.ics", "ostern.ics"},
-        {"F\xC3\xA4hre/\xC3\x9C" "bersicht.ics", "F\x84hre/\x9A" "bersicht.ics"},
-        {"\xE2\x82\xAC-Tage.ics", "?-Tage.ics"},         // a character the code page lacks: one "?"
-        {"a\x1B[2Jb\nc\x7F", "a?[2Jb?c?"},              // control bytes
-        {"x\xC3", "x?"},                                  // a character cut off at the end
-        {"\xFF\xC3(", "?" "?("},                           // bytes that begin no character
-        {"\xF0\x9F\x8E\x89.ics", "?.ics"},              // four bytes, one character
+        {"F\xC3\xA4hre/\xC3\x9C-Liste.ics", "F\x84hre/\x9A-Liste.ics"},
+        {"\xE2\x82\xAC-Tage.ics", "?-Tage.ics"},  // a character the code page lacks: one "?"
+        {"a\x1B[2Jb\nc\x7F", "a?[2Jb?c?"},        // control bytes
+        {"x\xC3", "x?"},                          // a character cut off at the end
+        {"\xFF\xC3(", "\?\?("},                   // bytes that begin no character
+        {"\xF0\x9F\x8E\x89.ics", "?.ics"},        // four bytes, one character
     };
     for (const auto& c : cases) EXPECT_EQ(cp437FormOfLocaleText(c.name), c.shown) << c.name;
 }

@@ -39,8 +39,8 @@ RunResult runCalendar(const std::string& dir, const std::string& range, const st
 
 bool toolWorks(const std::string& command) { return commandWorks(command); }
 
-#define REQUIRE_READER()                                                                           \
-    if (!toolWorks("/usr/bin/python3 -c 'import icalendar'"))                                      \
+#define REQUIRE_READER()                                                                             \
+    if (!toolWorks("/usr/bin/python3 -c 'import icalendar'"))                                        \
     GTEST_SKIP() << "needs python3-icalendar (/usr/bin/python3 with the icalendar package) to read " \
                     "the calendar file"
 
@@ -250,7 +250,7 @@ TEST(CalendarFileEndToEnd, TheTranscriptIsTheSameButForTheFile) {
     replace("     W\xC3\xA4hlen Sie in der Agenda <Men\xC3\xBC><Datei><Mischen> und geben Sie",
             "     Importieren Sie die Datei in Ihren Kalender (meist <Datei><Importieren>):");
     replace("     Ostern.adb als Datei an.", "     ostern.ics");
-    replace("     Sie k\xC3\xB6nnen Ostern.adb nicht \xC3\xB6""ffnen, nur mischen!",
+    replace("     Sie k\u00f6nnen Ostern.adb nicht \u00f6ffnen, nur mischen!",
             "     Die Feiertage sind ganzt\xC3\xA4gige Termine, die keine Zeit belegen.");
     EXPECT_EQ(lines, expected);
 }
@@ -320,8 +320,7 @@ TEST(CalendarFileEndToEnd, RefusedFormsExitWithStatus2AndWriteNothing) {
     const Case cases[] = {
         {"--ics", "zeblorin: Dateiname nach \xE2\x80\x9E--ics\xE2\x80\x9C fehlt" + help},
         {"--ics ''", "zeblorin: leerer Dateiname nach \xE2\x80\x9E--ics\xE2\x80\x9C" + help},
-        {"--ics a.ics b.ics",
-         "zeblorin: \xC3\xBC" "berz\xC3\xA4hliges Argument \xE2\x80\x9E" "b.ics\xE2\x80\x9C" + help},
+        {"--ics a.ics b.ics", "zeblorin: \u00fcberz\u00e4hliges Argument \u201eb.ics\u201c" + help},
         {"--ics a.ics --ics b.ics", "zeblorin: Option \xE2\x80\x9E--ics\xE2\x80\x9C zweimal angegeben" + help},
         {"--ics --help",
          "zeblorin: Option \xE2\x80\x9E--help\xE2\x80\x9C statt eines Dateinamens nach \xE2\x80\x9E--ics\xE2\x80\x9C" +
@@ -331,8 +330,9 @@ TEST(CalendarFileEndToEnd, RefusedFormsExitWithStatus2AndWriteNothing) {
         SCOPED_TRACE(c.arguments);
         TempDir dir;
         TempDir errors;
-        const RunResult run = runShell(
-            dir.path, "NO87=echoed " + program + " " + c.arguments + " 2>" + shellQuote(errors.file("err")), threeYears);
+        const RunResult run =
+            runShell(dir.path, "NO87=echoed " + program + " " + c.arguments + " 2>" + shellQuote(errors.file("err")),
+                     threeYears);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.output, "");
         EXPECT_EQ(readFile(errors.file("err")), c.error);
@@ -391,9 +391,9 @@ TEST(CalendarFileEndToEnd, AFailingFileIsReportedAtItsWritersSiteAndKeepsTheInva
         Left left;
     };
     const Case cases[] = {
-        {"write:error=EIO:when=1", &deviceIo, Left::theOldFile},          // the first block, from an event
-        {"write:error=ENOSPC:when=2", &diskFull, Left::aLeadingPart},   // the second, from an event
-        {"write:error=ENOSPC:when=3", &diskFull, Left::aLeadingPart},   // the last, from the close
+        {"write:error=EIO:when=1", &deviceIo, Left::theOldFile},       // the first block, from an event
+        {"write:error=ENOSPC:when=2", &diskFull, Left::aLeadingPart},  // the second, from an event
+        {"write:error=ENOSPC:when=3", &diskFull, Left::aLeadingPart},  // the last, from the close
         {"fsync:error=EIO:when=1", &deviceIo, Left::theNewFile},
     };
     std::vector<std::string> sites;
@@ -402,8 +402,9 @@ TEST(CalendarFileEndToEnd, AFailingFileIsReportedAtItsWritersSiteAndKeepsTheInva
         TempDir dir;
         writeFile(dir.file("ostern.ics"), oldFile);
         const RunResult run = runCalendar(dir.path, "2024\n2024\n", "ostern.ics",
-                                          fixedEpoch + "ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e "
-                                                       "signal=none -e trace=write,fsync -P ostern.ics -e inject=" +
+                                          fixedEpoch +
+                                              "ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e "
+                                              "signal=none -e trace=write,fsync -P ostern.ics -e inject=" +
                                               c.injection + " ");
         EXPECT_EQ(run.exitCode, 1);
         expectTranscriptEndsWithReport(run.output, *c.report);
@@ -486,8 +487,8 @@ protected:
     RunResult khal(const std::string& arguments) {
         return runShell(home.path,
                         "HOME=" + shellQuote(home.path) + " XDG_CONFIG_HOME=" + shellQuote(home.file(".config")) +
-                            " XDG_DATA_HOME=" + shellQuote(home.file(".local/share")) +
-                            " LC_ALL=C.UTF-8 khal " + arguments,
+                            " XDG_DATA_HOME=" + shellQuote(home.file(".local/share")) + " LC_ALL=C.UTF-8 khal " +
+                            arguments,
                         "");
     }
     // "YYYY-MM-DD name" for each event khal lists in the years given.
@@ -537,8 +538,8 @@ TEST(CalcurseImport, EveryHolidayOnItsDay) {
     if (!toolWorks("command -v calcurse")) GTEST_SKIP() << "calcurse is not installed";
     TempDir dir;
     ASSERT_EQ(runCalendar(dir.path, threeYears).exitCode, 0);
-    const std::string calcurse = "HOME=" + shellQuote(dir.path) + " LC_ALL=C.UTF-8 calcurse -D " +
-                                 shellQuote(dir.file("data")) + " ";
+    const std::string calcurse =
+        "HOME=" + shellQuote(dir.path) + " LC_ALL=C.UTF-8 calcurse -D " + shellQuote(dir.file("data")) + " ";
     std::filesystem::create_directory(dir.file("data"));
     const RunResult imported = runShell(dir.path, calcurse + "-i ostern.ics", "");
     ASSERT_EQ(imported.exitCode, 0) << imported.output;
