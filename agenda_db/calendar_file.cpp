@@ -12,6 +12,9 @@ namespace {
 
 // One time for the whole file: every event says it was made when the run made it.
 std::string stamp;
+// The lines of the event being written, kept from one event to the next so that
+// its room is taken once.
+std::string eventLines;
 
 void writeBytes(std::string_view bytes) {
     for (char byte : bytes) writeByte(static_cast<uint8_t>(byte));
@@ -30,7 +33,9 @@ void writeBytes(std::string_view bytes) {
 [[gnu::noinline]] void writeCalendarEvent(const HolidayEntry& entry) {
     const OperationCall call(__builtin_return_address(0));
     const CivilDate date = {static_cast<int>(entry.year), static_cast<int>(entry.month), static_cast<int>(entry.day)};
-    writeBytes(calendarEvent(date, entry.name, stamp));
+    eventLines.clear();
+    appendCalendarEvent(eventLines, date, entry.name, stamp);
+    writeBytes(eventLines);
 }
 
 [[gnu::noinline]] void writeCalendarTail() {

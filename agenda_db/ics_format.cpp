@@ -1,6 +1,8 @@
 #include "agenda_db/ics_format.h"
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 
 #include "console/charset.h"
 
@@ -11,15 +13,28 @@ constexpr int64_t daysPer400Years = 146097;
 constexpr int64_t daysFrom0000To1970 = 719468;  // 0000-03-01 to 1970-01-01
 constexpr int64_t secondsPerDay = 86400;
 
-// The digits of `value`, `width` of them with leading zeros.
-void appendDigits(std::string& text, int64_t value, int width) {
-    std::array<char, 20> digits{};
-    for (int i = width - 1; i >= 0; --i) {
-        digits[static_cast<size_t>(i)] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-    text.append(digits.data(), static_cast<size_t>(width));
+// The digits of `value`, as many as `digits` holds, with leading zeros.
+template <size_t width>
+void putDigits(std::array<char, width>& digits, int64_t value) {
+    for (size_t i = width; i-- > 0; value /= 10) digits[i] = static_cast<char>('0' + value % 10);
 }
+
+// "YYYYMMDD" without the heap: every event has two.
+std::array<char, 8> dateDigits(CivilDate date) {
+    std::array<char, 8> text{};
+    std::array<char, 4> year{};
+    std::array<char, 2> month{};
+    std::array<char, 2> day{};
+    putDigits(year, date.year);
+    putDigits(month, date.month);
+    putDigits(day, date.day);
+    std::copy(year.begin(), year.end(), text.begin());
+    std::copy(month.begin(), month.end(), text.begin() + 4);
+    std::copy(day.begin(), day.end(), text.begin() + 6);
+    return text;
+}
+
+std::string_view viewOf(const std::array<char, 8>& digits) { return {digits.data(), digits.size()}; }
 
 bool isControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
@@ -29,6 +44,59 @@ size_t characterLength(std::string_view text, size_t start) {
     size_t end = start + 1;
     while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
     return end - start;
+}
+
+// Folds the line that begins at `start` (its CR LF not yet there) where it is
+// longer than longestContentLine: before the character that would pass the
+// limit, so that a character's octets stay together and every physical line is
+// UTF-8 by itself. A continuation begins with one blank.
+void foldLine(std::string& text, size_t start) {
+    if (text.size() - start <= longestContentLine) return;  // nearly every line
+    const std::string line = text.substr(start);
+    text.resize(start);
+    size_t octets = 0;
+    for (size_t at = 0; at < line.size();) {
+        const size_t length = characterLength(line, at);
+        if (octets + length > longestContentLine) {
+            text += "\r\n ";
+            octets = 1;
+        }
+        text.append(line, at, length);
+        octets += length;
+        at += length;
+    }
+}
+
+// A content line of pieces: a property's name (with its parameters) and its value.
+void appendLine(std::string& text, std::initializer_list<std::string_view> pieces) {
+    const size_t start = text.size();
+    for (std::string_view piece : pieces) text.append(piece);
+    foldLine(text, start);
+    text += "\r\n";
+}
+
+void appendUtf8OfCp437(std::string& text, std::string_view cp437) {
+    for (char c : cp437) {
+        if (static_cast<unsigned char>(c) < 0x80)
+            text += c;
+        else
+            text.append(encodeUtf8(codePointOfCp437(static_cast<uint8_t>(c))).view());
+    }
+}
+
+void appendEscapedText(std::string& text, std::string_view utf8) {
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c == '\\' || c == ';' || c == ',') {
+            text += '\\';
+            text += c;
+        } else if (c == '\r' || c == '\n') {
+            text += "\\n";
+            if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
+        } else if (c == '\t' || !isControl(static_cast<unsigned char>(c))) {
+            text += c;
+        }
+    }
 }
 
 }  // namespace
@@ -70,64 +138,30 @@ int64_t stampTime(const char* sourceDateEpoch, int64_t now) {
     return now <= latestStampTime ? now : latestStampTime;
 }
 
-std::string dateValue(CivilDate date) {
-    std::string text;
-    appendDigits(text, date.year, 4);
-    appendDigits(text, date.month, 2);
-    appendDigits(text, date.day, 2);
-    return text;
-}
+std::string dateValue(CivilDate date) { return std::string(viewOf(dateDigits(date))); }
 
 std::string utcStampValue(int64_t seconds) {
     const int64_t secondOfDay = seconds % secondsPerDay;
-    std::string text = dateValue(civilFromDays(seconds / secondsPerDay));
-    text += 'T';
-    appendDigits(text, secondOfDay / 3600, 2);
-    appendDigits(text, secondOfDay / 60 % 60, 2);
-    appendDigits(text, secondOfDay % 60, 2);
-    text += 'Z';
-    return text;
+    std::array<char, 6> time{};
+    putDigits(time, secondOfDay / 3600 * 10000 + secondOfDay / 60 % 60 * 100 + secondOfDay % 60);
+    return dateValue(civilFromDays(seconds / secondsPerDay)) + "T" + std::string(time.data(), time.size()) + "Z";
 }
 
 std::string utf8OfCp437(std::string_view cp437) {
     std::string text;
-    for (char c : cp437) text.append(encodeUtf8(codePointOfCp437(static_cast<uint8_t>(c))).view());
+    appendUtf8OfCp437(text, cp437);
     return text;
 }
 
 std::string escapedText(std::string_view utf8) {
     std::string text;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        const char c = utf8[i];
-        if (c == '\\' || c == ';' || c == ',') {
-            text += '\\';
-            text += c;
-        } else if (c == '\r' || c == '\n') {
-            text += "\\n";
-            if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
-        } else if (c == '\t' || !isControl(static_cast<unsigned char>(c))) {
-            text += c;
-        }
-    }
+    appendEscapedText(text, utf8);
     return text;
 }
 
-// Folded before the character that would pass the limit: a character's octets
-// stay together, so every line is UTF-8 by itself.
 std::string contentLine(std::string_view line) {
     std::string text;
-    size_t octets = 0;  // of the line being filled, the blank of a continuation included
-    for (size_t start = 0; start < line.size();) {
-        const size_t length = characterLength(line, start);
-        if (octets + length > longestContentLine) {
-            text += "\r\n ";
-            octets = 1;
-        }
-        text.append(line.substr(start, length));
-        octets += length;
-        start += length;
-    }
-    text += "\r\n";
+    appendLine(text, {line});
     return text;
 }
 
@@ -142,15 +176,21 @@ std::string eventUid(CivilDate date, std::string_view cp437Name) {
     return dateValue(date) + "-" + utf8OfCp437(cp437Name) + "@zeblorin";
 }
 
-std::string calendarEvent(CivilDate date, std::string_view cp437Name, std::string_view stamp) {
-    const CivilDate nextDay = civilFromDays(daysFromCivil(date) + 1);
-    std::string text = contentLine("BEGIN:VEVENT");
-    text += contentLine("UID:" + escapedText(eventUid(date, cp437Name)));
-    text += contentLine("DTSTAMP:" + std::string(stamp));
-    text += contentLine("DTSTART;VALUE=DATE:" + dateValue(date));
-    text += contentLine("DTEND;VALUE=DATE:" + dateValue(nextDay));
-    text += contentLine("SUMMARY:" + escapedText(utf8OfCp437(cp437Name)));
-    text += contentLine("TRANSP:TRANSPARENT");
-    text += contentLine("END:VEVENT");
-    return text;
+// The name, escaped, stands in the UID and the summary; the UID's other pieces
+// (digits, "-", "@zeblorin") need no escape.
+void appendCalendarEvent(std::string& text, CivilDate date, std::string_view cp437Name, std::string_view stamp) {
+    std::string name;
+    appendUtf8OfCp437(name, cp437Name);
+    std::string summary;
+    appendEscapedText(summary, name);
+    const std::array<char, 8> start = dateDigits(date);
+    const std::array<char, 8> end = dateDigits(civilFromDays(daysFromCivil(date) + 1));
+    appendLine(text, {"BEGIN:VEVENT"});
+    appendLine(text, {"UID:", viewOf(start), "-", summary, "@zeblorin"});
+    appendLine(text, {"DTSTAMP:", stamp});
+    appendLine(text, {"DTSTART;VALUE=DATE:", viewOf(start)});
+    appendLine(text, {"DTEND;VALUE=DATE:", viewOf(end)});
+    appendLine(text, {"SUMMARY:", summary});
+    appendLine(text, {"TRANSP:TRANSPARENT"});
+    appendLine(text, {"END:VEVENT"});
 }

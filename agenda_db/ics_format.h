@@ -74,6 +74,6 @@ std::string calendarTail();
 // The UID of one holiday's event: "<dateValue>-<name>@zeblorin", the name in UTF-8.
 std::string eventUid(CivilDate date, std::string_view cp437Name);
 
-// The lines of one holiday's event: its date, its name in code page 437, and the
-// stamp (utcStampValue) that every event of the file carries.
-std::string calendarEvent(CivilDate date, std::string_view cp437Name, std::string_view stamp);
+// Appends the lines of one holiday's event: its date, its name in code page 437,
+// and the stamp (utcStampValue) that every event of the file carries.
+void appendCalendarEvent(std::string& text, CivilDate date, std::string_view cp437Name, std::string_view stamp);

@@ -6,6 +6,12 @@
 
 namespace {
 
+std::string calendarEvent(CivilDate date, std::string_view cp437Name, std::string_view stamp) {
+    std::string text;
+    appendCalendarEvent(text, date, cp437Name, stamp);
+    return text;
+}
+
 TEST(IcsFormat, DaysAndDatesBothWays) {
     struct Case {
         CivilDate date;
