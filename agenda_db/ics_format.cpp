@@ -1,6 +1,5 @@
 #include "agenda_db/ics_format.h"
 
-#include <algorithm>
 #include <array>
 #include <initializer_list>
 
@@ -22,15 +21,7 @@ void putDigits(std::array<char, width>& digits, int64_t value) {
 // "YYYYMMDD" without the heap: every event has two.
 std::array<char, 8> dateDigits(CivilDate date) {
     std::array<char, 8> text{};
-    std::array<char, 4> year{};
-    std::array<char, 2> month{};
-    std::array<char, 2> day{};
-    putDigits(year, date.year);
-    putDigits(month, date.month);
-    putDigits(day, date.day);
-    std::copy(year.begin(), year.end(), text.begin());
-    std::copy(month.begin(), month.end(), text.begin() + 4);
-    std::copy(day.begin(), day.end(), text.begin() + 6);
+    putDigits(text, int64_t{date.year} * 10000 + date.month * 100 + date.day);
     return text;
 }
 
