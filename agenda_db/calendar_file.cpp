@@ -30,11 +30,11 @@ void writeBytes(std::string_view bytes) {
     writeBytes(calendarHead());
 }
 
-[[gnu::noinline]] void writeCalendarEvent(const HolidayEntry& entry) {
+[[gnu::noinline]] void writeCalendarEvent(const HolidayEntry& entry, std::string_view utf8Name) {
     const OperationCall call(__builtin_return_address(0));
     const CivilDate date = {static_cast<int>(entry.year), static_cast<int>(entry.month), static_cast<int>(entry.day)};
     eventLines.clear();
-    appendCalendarEvent(eventLines, date, entry.name, stamp);
+    appendCalendarEvent(eventLines, date, utf8Name, stamp);
     writeBytes(eventLines);
 }
 

@@ -3,8 +3,6 @@
 #include <array>
 #include <initializer_list>
 
-#include "console/charset.h"
-
 namespace {
 
 // The Gregorian rule repeats itself every 400 years, in 146,097 days.
@@ -64,15 +62,6 @@ void appendLine(std::string& text, std::initializer_list<std::string_view> piece
     for (std::string_view piece : pieces) text.append(piece);
     foldLine(text, start);
     text += "\r\n";
-}
-
-void appendUtf8OfCp437(std::string& text, std::string_view cp437) {
-    for (char c : cp437) {
-        if (static_cast<unsigned char>(c) < 0x80)
-            text += c;
-        else
-            text.append(encodeUtf8(codePointOfCp437(static_cast<uint8_t>(c))).view());
-    }
 }
 
 void appendEscapedText(std::string& text, std::string_view utf8) {
@@ -138,12 +127,6 @@ std::string utcStampValue(int64_t seconds) {
     return dateValue(civilFromDays(seconds / secondsPerDay)) + "T" + std::string(time.data(), time.size()) + "Z";
 }
 
-std::string utf8OfCp437(std::string_view cp437) {
-    std::string text;
-    appendUtf8OfCp437(text, cp437);
-    return text;
-}
-
 std::string escapedText(std::string_view utf8) {
     std::string text;
     appendEscapedText(text, utf8);
@@ -163,15 +146,13 @@ std::string calendarHead() {
 
 std::string calendarTail() { return contentLine("END:VCALENDAR"); }
 
-std::string eventUid(CivilDate date, std::string_view cp437Name) {
-    return dateValue(date) + "-" + utf8OfCp437(cp437Name) + "@zeblorin";
+std::string eventUid(CivilDate date, std::string_view name) {
+    return dateValue(date) + "-" + std::string(name) + "@zeblorin";
 }
 
 // The name, escaped, stands in the UID and the summary; the UID's other pieces
 // (digits, "-", "@zeblorin") need no escape.
-void appendCalendarEvent(std::string& text, CivilDate date, std::string_view cp437Name, std::string_view stamp) {
-    std::string name;
-    appendUtf8OfCp437(name, cp437Name);
+void appendCalendarEvent(std::string& text, CivilDate date, std::string_view name, std::string_view stamp) {
     std::string summary;
     appendEscapedText(summary, name);
     const std::array<char, 8> start = dateDigits(date);

@@ -23,8 +23,8 @@
 // same holiday has the same UID in every file, so a calendar that imports a later
 // or wider file updates its events instead of doubling them.
 //
-// Pure functions; the writers (agenda_db/calendar_file.h) hand the bytes to the
-// output channel.
+// Every text here is UTF-8, the names too: the writers (agenda_db/calendar_file.h)
+// are handed them so and send the bytes through the output channel.
 
 #include <cstdint>
 #include <string>
@@ -58,8 +58,6 @@ std::string dateValue(CivilDate date);
 // "YYYYMMDDTHHMMSSZ", the form of a UTC DATE-TIME value; `seconds` from 0 to latestStampTime.
 std::string utcStampValue(int64_t seconds);
 
-// A code page 437 text (a holiday's name) in UTF-8.
-std::string utf8OfCp437(std::string_view cp437);
 // A UTF-8 text as a TEXT value: "\" ";" "," escaped with "\", each line end (CR LF,
 // LF or CR) as "\n"; other control characters, which a TEXT value cannot hold, left out.
 std::string escapedText(std::string_view utf8);
@@ -71,9 +69,9 @@ std::string contentLine(std::string_view line);
 std::string calendarHead();
 std::string calendarTail();
 
-// The UID of one holiday's event: "<dateValue>-<name>@zeblorin", the name in UTF-8.
-std::string eventUid(CivilDate date, std::string_view cp437Name);
+// The UID of one holiday's event: "<dateValue>-<name>@zeblorin".
+std::string eventUid(CivilDate date, std::string_view name);
 
-// Appends the lines of one holiday's event: its date, its name in code page 437,
-// and the stamp (utcStampValue) that every event of the file carries.
-void appendCalendarEvent(std::string& text, CivilDate date, std::string_view cp437Name, std::string_view stamp);
+// Appends the lines of one holiday's event: its date, its name, and the stamp
+// (utcStampValue) that every event of the file carries.
+void appendCalendarEvent(std::string& text, CivilDate date, std::string_view name, std::string_view stamp);

@@ -6,9 +6,9 @@
 
 namespace {
 
-std::string calendarEvent(CivilDate date, std::string_view cp437Name, std::string_view stamp) {
+std::string calendarEvent(CivilDate date, std::string_view name, std::string_view stamp) {
     std::string text;
-    appendCalendarEvent(text, date, cp437Name, stamp);
+    appendCalendarEvent(text, date, name, stamp);
     return text;
 }
 
@@ -90,11 +90,6 @@ TEST(IcsFormat, TextValuesEscaped) {
     for (const Case& c : cases) EXPECT_EQ(escapedText(c.text), c.value) << c.text;
 }
 
-TEST(IcsFormat, NamesInUtf8) {
-    EXPECT_EQ(utf8OfCp437("Pfingstmontag"), "Pfingstmontag");
-    EXPECT_EQ(utf8OfCp437("\x84\x94\x81\xE1"), "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F");
-}
-
 // Every physical line at most 75 octets, a continuation line beginning with one
 // blank, and no character cut in two.
 TEST(IcsFormat, LinesFoldedAt75OctetsBetweenCharacters) {
@@ -146,7 +141,7 @@ TEST(IcsFormat, OneHolidaysEvent) {
 TEST(IcsFormat, UidsFromDateAndName) {
     EXPECT_EQ(eventUid({2024, 5, 20}, "Pfingstmontag"), "20240520-Pfingstmontag@zeblorin");
     EXPECT_EQ(eventUid({1900, 4, 13}, "Karfreitag"), "19000413-Karfreitag@zeblorin");
-    EXPECT_EQ(eventUid({2024, 5, 20}, "Tag der \x84pfel"), "20240520-Tag der \xC3\xA4pfel@zeblorin");
+    EXPECT_EQ(eventUid({2024, 5, 20}, "Tag der \xC3\x84pfel"), "20240520-Tag der \xC3\x84pfel@zeblorin");
     // Text in the UID is escaped as any TEXT value.
     EXPECT_NE(calendarEvent({2024, 5, 20}, "a,b", "x").find("UID:20240520-a\\,b@zeblorin\r\n"), std::string::npos);
     // A long name is folded in both lines that carry it.

@@ -6,6 +6,7 @@
 #include "agenda_db/calendar_file.h"
 #include "app/run_state.h"
 #include "calendar/holidays.h"
+#include "console/charset.h"
 #include "console/charset_host.h"
 #include "console/console_output.h"
 
@@ -57,10 +58,12 @@ void listHoliday(const HolidayEntry& entry) {
     writeFormatted(entry.month);
     writeNumber(entry.year);
     writeText(entry.name, true);
+    // The agenda file keeps the name's code page 437 bytes; the calendar file is
+    // UTF-8 (the names have 6 to 13 letters, well within the text's room).
     if (calendarFileName == nullptr)
         writeAppointmentRecord(entry);
     else
-        writeCalendarEvent(entry);
+        writeCalendarEvent(entry, utf8FormOf(entry.name).view());
 }
 
 // The empty line after each year.
