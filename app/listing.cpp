@@ -24,8 +24,9 @@ constexpr std::string_view mergeOnlyWarning =
     "ffnen, nur mischen!";
 
 // The calendar file's texts take the same rows as the agenda file's, so that one
-// year still fits on the screen below the dialog. The name has a row of its own:
-// the user chose it, and however long it is, it breaks no sentence.
+// year still fits on the screen below the dialog. In the instructions the name
+// has a row of its own: the user chose it, and however long it is, it breaks no
+// sentence.
 constexpr std::string_view calendarBannerStart = "    Ich erstelle ";
 constexpr std::string_view calendarBannerEnd = "...";
 constexpr std::string_view importInstruction =
