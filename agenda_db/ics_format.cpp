@@ -19,7 +19,7 @@ void putDigits(std::array<char, width>& digits, int64_t value) {
 // "YYYYMMDD" without the heap: every event has two.
 std::array<char, 8> dateDigits(CivilDate date) {
     std::array<char, 8> text{};
-    putDigits(text, int64_t{date.year} * 10000 + date.month * 100 + date.day);
+    putDigits(text, (int64_t{date.year} * 100 + date.month) * 100 + date.day);
     return text;
 }
 
