@@ -13,16 +13,16 @@ namespace {
 // stand here, in UTF-8, with plain line ends.
 constexpr std::string_view helpText =
     "Aufruf: zeblorin [--help | --version]\n"
+    "  oder: zeblorin --ics DATEI\n"
     "\n"
     "Fragt auf einem Bildschirm von 80 × 25 Zeichen nach einem Startjahr und einem\n"
     "Endjahr (1900 bis 2099), berechnet für jedes Jahr dieses Bereichs Karfreitag,\n"
     "Ostern, Ostermontag, Auffahrt, Pfingsten und Pfingstmontag, listet sie auf und\n"
-    "schreibt sie als Termine in die Datei OSTERN.ADB im aktuellen Verzeichnis.\n"
-    "Eine vorhandene Datei dieses Namens wird ersetzt. Für die Arbeit nimmt das\n"
-    "Programm keine Argumente entgegen.\n"
+    "schreibt sie in die Datei OSTERN.ADB im aktuellen Verzeichnis, die es ersetzt.\n"
     "\n"
-    "  --help     diese Hilfe ausgeben und beenden\n"
-    "  --version  Namen und Version ausgeben und beenden\n"
+    "  --ics DATEI  stattdessen DATEI schreiben, im iCalendar-Format (RFC 5545)\n"
+    "  --help       diese Hilfe ausgeben und beenden\n"
+    "  --version    Namen und Version ausgeben und beenden\n"
     "\n"
     "Rückgabewert: 0 nach einem normalen Ende, sobald die Datei auf dem Datenträger\n"
     "steht; 1 nach einer Fehlermeldung oder einer fehlgeschlagenen Startprüfung;\n"
@@ -49,6 +49,30 @@ CommandLineChoice refusal(std::string_view what, std::string_view argument) {
             "zeblorin: " + std::string(what) + " Argument „" + printable(argument) + "“ (Hilfe: zeblorin --help)\n"};
 }
 
+CommandLineChoice refusal(const std::string& why) {
+    return {CommandLineAction::refuse, "zeblorin: " + std::string(why) + " (Hilfe: zeblorin --help)\n"};
+}
+
+constexpr std::string_view calendarOption = "--ics";
+
+// --ics DATEI: the name is the next argument. One that begins with "-" is taken
+// for an option given by mistake (--ics --help), not for a file to create; such a
+// file is named as ./-name. "-" is no stand-in for standard output either, which
+// carries the screen.
+CommandLineChoice calendarRun(int argumentCount, const char* const* arguments) {
+    if (argumentCount < 3) return refusal("Dateiname nach „--ics“ fehlt");
+    std::string_view name = arguments[2];
+    if (name.empty()) return refusal("leerer Dateiname nach „--ics“");
+    if (name.front() == '-') return refusal("Option „" + printable(name) + "“ statt eines Dateinamens nach „--ics“");
+    if (argumentCount > 3) {
+        if (arguments[3] == calendarOption) return refusal("Option „--ics“ zweimal angegeben");
+        return refusal("überzähliges", arguments[3]);
+    }
+    CommandLineChoice choice;
+    choice.calendarFile = arguments[2];
+    return choice;
+}
+
 }  // namespace
 
 CommandLineChoice classifyCommandLine(int argumentCount, const char* const* arguments) {
@@ -59,6 +83,8 @@ CommandLineChoice classifyCommandLine(int argumentCount, const char* const* argu
         choice = {CommandLineAction::showHelp, std::string(helpText)};
     else if (first == "--version")
         choice = {CommandLineAction::showVersion, std::string(versionText)};
+    else if (first == calendarOption)
+        return calendarRun(argumentCount, arguments);
     else
         return refusal("unbekanntes", first);
     // Each option stands alone: whatever follows it is as foreign as any argument.
@@ -66,8 +92,7 @@ CommandLineChoice classifyCommandLine(int argumentCount, const char* const* argu
     return choice;
 }
 
-std::optional<int> answerCommandLine(int argumentCount, const char* const* arguments) {
-    CommandLineChoice choice = classifyCommandLine(argumentCount, arguments);
+std::optional<int> answerCommandLine(const CommandLineChoice& choice) {
     switch (choice.action) {
     case CommandLineAction::run: return std::nullopt;
     case CommandLineAction::showHelp:

@@ -3,12 +3,13 @@
 #include <optional>
 #include <string>
 
-// The command line. The program's work needs no arguments; it knows only the two
-// options that tell about it, and refuses anything else before it has touched the
-// terminal or any file.
+// The command line. The program's work needs no arguments; it knows the two
+// options that tell about it and the one that writes the holidays as a calendar
+// file instead of the agenda file, and refuses anything else before it has
+// touched the terminal or any file.
 
 enum class CommandLineAction {
-    run,          // no arguments: the dialog, the file and the listing as always
+    run,          // no arguments, or --ics DATEI: the dialog, the file and the listing
     showHelp,     // --help: the usage text on standard output, status 0
     showVersion,  // --version: name and version on standard output, status 0
     refuse,       // anything else: one line on standard error, status 2
@@ -18,11 +19,14 @@ struct CommandLineChoice {
     CommandLineAction action = CommandLineAction::run;
     // What the action writes, in UTF-8 and ending in a line end; empty for run.
     std::string text;
+    // For run: the calendar file that --ics names, as argv holds it, or null for
+    // the agenda file OSTERN.ADB.
+    const char* calendarFile = nullptr;
 };
 
 // What argv (argumentCount entries, the program's name first) asks for.
 CommandLineChoice classifyCommandLine(int argumentCount, const char* const* arguments);
 
-// Carries out a command line that is not a plain run: writes its text and gives
-// the exit status. Gives nothing, and writes nothing, for a plain run.
-std::optional<int> answerCommandLine(int argumentCount, const char* const* arguments);
+// Carries out a choice that is not a run: writes its text and gives the exit
+// status. Gives nothing, and writes nothing, for a run.
+std::optional<int> answerCommandLine(const CommandLineChoice& choice);

@@ -1,7 +1,13 @@
 #include "app/listing.h"
 
+#include <string>
+
 #include "agenda_db/appointment_record.h"
+#include "agenda_db/calendar_file.h"
+#include "app/run_state.h"
 #include "calendar/holidays.h"
+#include "console/charset.h"
+#include "console/charset_host.h"
 #include "console/console_output.h"
 
 namespace {
@@ -17,26 +23,48 @@ constexpr std::string_view mergeOnlyWarning =
     "     Sie k\x94nnen Ostern.adb nicht \x94"
     "ffnen, nur mischen!";
 
+// The calendar file's texts take the same rows as the agenda file's, so that one
+// year still fits on the screen below the dialog. In the instructions the name
+// has a row of its own: the user chose it, and however long it is, it breaks no
+// sentence.
+constexpr std::string_view calendarBannerStart = "    Ich erstelle ";
+constexpr std::string_view calendarBannerEnd = "...";
+constexpr std::string_view importInstruction =
+    "     Importieren Sie die Datei in Ihren Kalender (meist <Datei><Importieren>):";
+constexpr std::string_view nameIndent = "     ";
+constexpr std::string_view allDayNote = "     Die Feiertage sind ganzt\x84gige Termine, die keine Zeit belegen.";
+
 void emptyLine() { writeText("", true); }
+
+// The calendar file's name as the screen can show it.
+std::string calendarNameShown() { return cp437FormOfLocaleText(calendarFileName); }
 
 }  // namespace
 
 void printBanner() {
     emptyLine();
-    writeText(banner, true);
+    if (calendarFileName == nullptr)
+        writeText(banner, true);
+    else
+        writeText(std::string(calendarBannerStart) + calendarNameShown() + std::string(calendarBannerEnd), true);
     emptyLine();
 }
 
-// Shows the holiday's line, then stores it as an appointment record. The line is
-// complete on the screen before the record is written, so the listing shows how
-// far the file has come.
+// Shows the holiday's line, then stores it in the run's file: as an appointment
+// record, or as an event of the calendar file. The line is complete on the screen
+// before the holiday is written, so the listing shows how far the file has come.
 void listHoliday(const HolidayEntry& entry) {
     writeText(lineIndent, false);
     writeFormatted(entry.day);
     writeFormatted(entry.month);
     writeNumber(entry.year);
     writeText(entry.name, true);
-    writeAppointmentRecord(entry);
+    // The agenda file keeps the name's code page 437 bytes; the calendar file is
+    // UTF-8 (the names have 6 to 13 letters, well within the text's room).
+    if (calendarFileName == nullptr)
+        writeAppointmentRecord(entry);
+    else
+        writeCalendarEvent(entry, utf8FormOf(entry.name).view());
 }
 
 // The empty line after each year.
@@ -45,9 +73,16 @@ void listYearEnd() { emptyLine(); }
 void printClosingInstructions() {
     emptyLine();
     emptyLine();
-    writeText(mergeInstruction, true);
-    writeText(fileInstruction, true);
-    emptyLine();
-    writeText(mergeOnlyWarning, true);
+    if (calendarFileName == nullptr) {
+        writeText(mergeInstruction, true);
+        writeText(fileInstruction, true);
+        emptyLine();
+        writeText(mergeOnlyWarning, true);
+    } else {
+        writeText(importInstruction, true);
+        writeText(std::string(nameIndent) + calendarNameShown(), true);
+        emptyLine();
+        writeText(allDayNote, true);
+    }
     emptyLine();
 }

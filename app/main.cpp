@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
     // opened, and the screen or a report would end up in OSTERN.ADB.
     occupyClosedStandardDescriptors();
     // --help, --version and refused arguments end here, before anything else.
-    if (std::optional<int> status = answerCommandLine(argc, argv)) return *status;
+    const CommandLineChoice choice = classifyCommandLine(argc, argv);
+    if (std::optional<int> status = answerCommandLine(choice)) return *status;
     runStartUpChecks();
-    runMainSequence();
+    runMainSequence(choice.calendarFile);
 }

@@ -1,5 +1,6 @@
 #include "app/main_sequence.h"
 
+#include "agenda_db/calendar_file.h"
 #include "agenda_db/date_index_record.h"
 #include "agenda_db/header_block.h"
 #include "agenda_db/output_channel.h"
@@ -12,14 +13,9 @@
 #include "console/console_output.h"
 #include "failure/endings.h"
 
-// The file is opened and its header written before the banner appears, so the
-// banner is shown only once the file exists. Once the file is open there is no
-// way back to the dialog: one run makes exactly one file.
-void runMainSequence() {
-    const YearRange range = askYearRange();
-    startYear = range.startYear;
-    endYear = range.endYear;
+namespace {
 
+void writeAgendaFile(const YearRange& range) {
     openOutputFile();
     totalRecords = static_cast<int16_t>(nearestInteger((static_cast<float>(endYear) - startYear) * 6 + 6));
     recordIndex = -1;
@@ -30,6 +26,36 @@ void runMainSequence() {
     generateHolidays(range);
 
     writeDateIndexRecord();
+}
+
+// The same road for the calendar file: its head in place of the header block,
+// one event per holiday (through listHoliday), its end in place of the index.
+void writeCalendarFile(const YearRange& range) {
+    openOutputFile(calendarFileName);
+    writeCalendarHead();
+    printBanner();
+
+    generateHolidays(range);
+
+    writeCalendarTail();
+}
+
+}  // namespace
+
+// The file is opened and its head written before the banner appears, so the
+// banner is shown only once the file exists. Once the file is open there is no
+// way back to the dialog: one run makes exactly one file.
+void runMainSequence(const char* calendarFile) {
+    calendarFileName = calendarFile;
+    const YearRange range = askYearRange();
+    startYear = range.startYear;
+    endYear = range.endYear;
+
+    if (calendarFileName == nullptr)
+        writeAgendaFile(range);
+    else
+        writeCalendarFile(range);
+
     printClosingInstructions();
     // The terminal draws the closing instructions while the file is synced.
     letTerminalCatchUp();

@@ -148,3 +148,24 @@ int cp437FromLocale(std::string_view bytes, bool* isPrefix) {
     if (isPrefix) *isPrefix = prefix;
     return found;
 }
+
+std::string cp437FormOfLocaleText(std::string_view text) {
+    std::string shown;
+    for (size_t start = 0; start < text.size();) {
+        size_t length = 1;
+        bool isPrefix = false;
+        int converted = cp437FromLocale(text.substr(start, length), &isPrefix);
+        while (converted < 0 && isPrefix && start + length < text.size())
+            converted = cp437FromLocale(text.substr(start, ++length), &isPrefix);
+        if (converted >= 0) {
+            shown += static_cast<char>(converted);
+            start += length;
+            continue;
+        }
+        // A whole character the code page lacks is one "?", as a key of it is one bell.
+        const Utf8Character character = decodeUtf8(text.substr(start));
+        shown += '?';
+        start += utf8Locale && character.status == Utf8Status::complete ? character.length : 1;
+    }
+    return shown;
+}

@@ -18,3 +18,8 @@ void appendLocaleForms(std::string_view text, std::string& out);
 // The code page 437 byte whose locale form is exactly `bytes`, or -1. Sets
 // *isPrefix when `bytes` begins a longer locale form (read more bytes).
 int cp437FromLocale(std::string_view bytes, bool* isPrefix);
+// A text from the world outside (a file name the user gave) in code page 437, for
+// the screen: each character of the locale's set that the code page has as its
+// byte, each that it lacks as one "?", and so every control byte and every byte
+// that begins no character.
+std::string cp437FormOfLocaleText(std::string_view text);

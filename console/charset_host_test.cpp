@@ -40,6 +40,24 @@ TEST_F(CharacterSetTest, LocaleBytesBackToCodePage437) {
     EXPECT_FALSE(isPrefix);
 }
 
+// A file name as the screen shows it: the code page's characters as its bytes,
+// everything else one "?" a character, so that nothing of it can steer the terminal.
+TEST_F(CharacterSetTest, FileNamesFromOutsideInCodePage437) {
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"ostern.ics", "ostern.ics"},
+        {"F\xC3\xA4hre/\xC3\x9C-Liste.ics", "F\x84hre/\x9A-Liste.ics"},
+        {"\xE2\x82\xAC-Tage.ics", "?-Tage.ics"},  // a character the code page lacks: one "?"
+        {"a\x1B[2Jb\nc\x7F", "a?[2Jb?c?"},        // control bytes
+        {"x\xC3", "x?"},                          // a character cut off at the end
+        {"\xFF\xC3(", "\?\?("},                   // bytes that begin no character
+        {"\xF0\x9F\x8E\x89.ics", "?.ics"},        // four bytes, one character
+    };
+    for (const auto& c : cases) EXPECT_EQ(cp437FormOfLocaleText(c.name), c.shown) << c.name;
+}
+
 // What the converter of the C library makes of one code page 437 byte in UTF-8; the
 // control bytes show as blanks.
 std::string formByConverter(int byte) {

@@ -8,6 +8,10 @@
 #     the same), against `dd` writing the same bytes in 512-byte blocks and
 #     syncing them (the program's own way of writing its file), and against the
 #     plain `cp`; the fsync call itself, timed in the program with strace -T;
+#   - the widest range written as a calendar file (--ics, 1,200 events, about
+#     217 KB), redirected, against dd writing the same bytes in the channel's
+#     512-byte blocks and syncing them (conv=fsync), and against dd in blocks of
+#     64 KiB;
 #   - the narrowest range, one year, redirected, against /bin/true;
 #   - the peak memory of the widest range against that of `cp`;
 #   - on an 80 x 25 terminal (a tmux pane): the wall time against `cat` of the
@@ -17,7 +21,8 @@
 #   - the write calls on the file and on the output.
 #
 # Times are taken in interleaved pairs (program, reference, program, ...; for
-# the widest range rounds of four: program, cp + sync, cp, dd), each run in a fresh
+# the widest range rounds of four: program, cp + sync, cp, dd; and the same for
+# the calendar file with dd in two block sizes), each run in a fresh
 # empty folder, and given as median with minimum and maximum; the ratio is that
 # of the medians, with the quartiles of the pairs' own ratios. Every time
 # includes what the shell needs to start a command, for the program and for its
@@ -59,14 +64,15 @@ time_pairs() {
 }
 
 # Write calls in an strace log (strace -f -e trace=openat,write): on the file
-# OSTERN.ADB, on standard output, and the bytes written to standard output. A
-# terminal or a pipe on standard output is written through an open file of its
-# own (opened as /proc/self/fd/1), which counts as standard output too.
+# ($2, OSTERN.ADB if not given), on standard output, and the bytes written to
+# standard output. A terminal or a pipe on standard output is written through an
+# open file of its own (opened as /proc/self/fd/1), which counts as standard
+# output too.
 count_writes() {
-    awk '
+    awk -v name="\"${2:-OSTERN.ADB}\"" '
         BEGIN { output = 1 }
         { sub(/^[0-9]+ +/, "") }
-        /openat\(.*"OSTERN\.ADB"/ && $NF ~ /^[0-9]+$/ { file = $NF }
+        /^openat\(/ && index($0, name) && $NF ~ /^[0-9]+$/ { file = $NF }
         /openat\(.*"\/proc\/self\/fd\/1"/ && $NF ~ /^[0-9]+$/ { output = $NF }
         /^write\(/ {
             fd = substr($0, 7); sub(/,.*/, "", fd)
@@ -87,6 +93,11 @@ widest_redirected() { "$binary" <"$work/widest" >transcript; }
 copy_and_sync() { cp "$work/reference/OSTERN.ADB" OSTERN.ADB && sync OSTERN.ADB; }
 copy_the_file() { cp "$work/reference/OSTERN.ADB" OSTERN.ADB; }
 dd_and_sync() { dd if="$work/reference/OSTERN.ADB" of=OSTERN.ADB bs=512 conv=fsync status=none; }
+# The calendar file: the program with a fixed stamp, so that its file is the
+# reference's byte for byte; dd copies and syncs the reference.
+calendar_redirected() { SOURCE_DATE_EPOCH=1798193002 "$binary" --ics ostern.ics <"$work/widest" >transcript; }
+dd_in_blocks() { dd if="$work/reference/ostern.ics" of=ostern.ics bs=512 conv=fsync status=none; }
+dd_in_large_blocks() { dd if="$work/reference/ostern.ics" of=ostern.ics bs=64K conv=fsync status=none; }
 narrowest_redirected() { "$binary" <"$work/narrowest" >transcript; }
 do_nothing() { /bin/true; }
 # Waits until the terminal has drawn everything it was sent: it answers a query
@@ -156,8 +167,11 @@ printf '2024\n2024\n' >narrowest
 mkdir reference
 (cd reference && "$binary" <"$work/widest" >transcript)
 [ "$(wc -c <reference/OSTERN.ADB)" -eq 60672 ] || { echo "unexpected file size" >&2; exit 1; }
+(cd reference && SOURCE_DATE_EPOCH=1798193002 "$binary" --ics ostern.ics <"$work/widest" >transcript-ics)
+calendar_bytes=$(wc -c <reference/ostern.ics)
 
 time_pairs widest widest_redirected copy_and_sync copy_the_file dd_and_sync
+time_pairs calendar calendar_redirected dd_in_blocks dd_in_large_blocks
 time_pairs narrowest narrowest_redirected do_nothing
 
 # Peak memory: the median of a few interleaved runs each.
@@ -186,6 +200,10 @@ done
 mkdir trace
 (cd trace && strace -f -qq -o "$work/redirected.trace" -e trace=openat,write "$binary" <"$work/widest" >transcript)
 read -r file_writes output_writes _ < <(count_writes redirected.trace)
+mkdir trace-ics
+(cd trace-ics && SOURCE_DATE_EPOCH=1798193002 strace -f -qq -o "$work/calendar.trace" -e trace=openat,write \
+    "$binary" --ics ostern.ics <"$work/widest" >transcript)
+read -r calendar_writes _ < <(count_writes calendar.trace ostern.ics)
 
 # The terminal: a detached tmux server of its own with one 80 x 25 pane.
 printf 'set -g status off\n' >tmux.conf
@@ -231,6 +249,8 @@ time_row "widest range redirected : dd bs=512 conv=fsync" widest.a widest.d ""
 time_row "the sync: cp + sync : cp" widest.b widest.c ""
 row "fsync in the program (strace -T) : its whole run" "$(spread fsync.a ms)" "$(spread widest.a ms)" \
     "$(ratio "$(median fsync.a)" "$(median widest.a)")" "" ""
+time_row "calendar file, widest, redirected : dd bs=512 + fsync" calendar.a calendar.b "<= 1.3"
+time_row "the same : dd bs=64K + fsync" calendar.a calendar.c ""
 time_row "one year redirected : /bin/true" narrowest.a narrowest.b "<= 1.5"
 time_row "widest range on the terminal until drawn : cat" terminal.a terminal.b "<= 1.0"
 time_row "the same : cat, then cp + sync of the file" terminal.a terminal.c ""
@@ -245,8 +265,14 @@ if [ -f terminal.callgrind ]; then
     redirected_instructions=$(cd trace && instructions "$binary" <"$work/widest")
     row "instructions, terminal : redirected" "$terminal_instructions" "$redirected_instructions" \
         "$(ratio "$terminal_instructions" "$redirected_instructions")" "" ""
+    calendar_instructions=$(cd trace-ics && SOURCE_DATE_EPOCH=1798193002 instructions "$binary" --ics ostern.ics \
+        <"$work/widest")
+    row "instructions, calendar file : OSTERN.ADB, redir." "$calendar_instructions" "$redirected_instructions" \
+        "$(ratio "$calendar_instructions" "$redirected_instructions")" "" ""
 fi
 row "write calls on OSTERN.ADB, terminal : redir." "$terminal_file_writes" "$file_writes" \
     "$(ratio "$terminal_file_writes" "$file_writes")" "" ""
+row "write calls on ostern.ics ($calendar_bytes bytes) : dd bs=512" "$calendar_writes" \
+    "$(((calendar_bytes + 511) / 512))" "$(ratio "$calendar_writes" "$(((calendar_bytes + 511) / 512))")" "" ""
 row "write calls on the output, terminal : redir." "$terminal_output_writes" "$output_writes" \
     "$(ratio "$terminal_output_writes" "$output_writes")" "" ""

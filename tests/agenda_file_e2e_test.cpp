@@ -27,24 +27,6 @@ Bytes fromHex(const std::string& hex) {
     return bytes;
 }
 
-// Easter Sunday by the anonymous Gregorian algorithm, as (month, day).
-std::pair<int, int> gregorianEaster(int year) {
-    const int a = year % 19, b = year / 100, c = year % 100, d = b / 4, e = b % 4;
-    const int f = (b + 8) / 25, g = (b - f + 1) / 3, h = (19 * a + b - d - g + 15) % 30;
-    const int i = c / 4, k = c % 4, l = (32 + 2 * e + 2 * i - h - k) % 7, m = (a + 11 * h + 22 * l) / 451;
-    return {(h + l - 7 * m + 114) / 31, (h + l - 7 * m + 114) % 31 + 1};
-}
-
-// The date `offset` days from 1 March-based (month, day), within March to June.
-std::pair<int, int> addDays(std::pair<int, int> date, int offset) {
-    const int monthLength[] = {0, 0, 0, 31, 30, 31, 30};
-    auto [month, day] = date;
-    day += offset;
-    while (day > monthLength[month]) day -= monthLength[month++];
-    while (day < 1) day += monthLength[--month];
-    return {month, day};
-}
-
 const Bytes headerBlock2024 = fromHex(
     "68 63 44 00 00 00 19 00 00 00 02 01 32 00 00 00 0A 00 00 00 00 00 00 00 00 00 00 37 84 "
     "0A 00 08 00 00 00 FF FF "

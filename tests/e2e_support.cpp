@@ -234,3 +234,32 @@ bool typeYears(TmuxSession& terminal, const std::string& start, const std::strin
     terminal.press("Enter");
     return true;
 }
+
+std::pair<int, int> gregorianEaster(int year) {
+    const int a = year % 19, b = year / 100, c = year % 100, d = b / 4, e = b % 4;
+    const int f = (b + 8) / 25, g = (b - f + 1) / 3, h = (19 * a + b - d - g + 15) % 30;
+    const int i = c / 4, k = c % 4, l = (32 + 2 * e + 2 * i - h - k) % 7, m = (a + 11 * h + 22 * l) / 451;
+    return {(h + l - 7 * m + 114) / 31, (h + l - 7 * m + 114) % 31 + 1};
+}
+
+std::pair<int, int> addDays(std::pair<int, int> date, int offset) {
+    const int monthLength[] = {0, 0, 0, 31, 30, 31, 30};
+    auto [month, day] = date;
+    day += offset;
+    while (day > monthLength[month]) day -= monthLength[month++];
+    while (day < 1) day += monthLength[--month];
+    return {month, day};
+}
+
+std::vector<Holiday> holidaysOf(int from, int to) {
+    const char* names[] = {"Karfreitag", "Ostern", "Ostermontag", "Auffahrt", "Pfingsten", "Pfingstmontag"};
+    const int offsets[] = {-2, 0, 1, 39, 49, 50};
+    std::vector<Holiday> holidays;
+    for (int year = from; year <= to; ++year) {
+        for (int k = 0; k < 6; ++k) {
+            const auto [month, day] = addDays(gregorianEaster(year), offsets[k]);
+            holidays.push_back({year, month, day, names[k]});
+        }
+    }
+    return holidays;
+}

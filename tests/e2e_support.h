@@ -85,6 +85,20 @@ private:
     std::string stateDir_;
 };
 
+// The holidays of the years `from` to `to`, computed here independently of the
+// program (Easter by the anonymous Gregorian algorithm), in the order listed.
+struct Holiday {
+    int year;
+    int month;
+    int day;
+    std::string name;
+};
+std::vector<Holiday> holidaysOf(int from, int to);
+// Easter Sunday of a year as (month, day), and a date of March to June moved by
+// `offset` days within those months.
+std::pair<int, int> gregorianEaster(int year);
+std::pair<int, int> addDays(std::pair<int, int> date, int offset);
+
 // The years typed on the terminal, each after its question has appeared; false
 // when a question did not come.
 bool typeYears(TmuxSession& terminal, const std::string& start, const std::string& end);

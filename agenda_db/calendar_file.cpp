@@ -1,0 +1,44 @@
+#include "agenda_db/calendar_file.h"
+
+#include <string>
+#include <string_view>
+
+#include "agenda_db/clock_host.h"
+#include "agenda_db/ics_format.h"
+#include "agenda_db/output_channel.h"
+#include "failure/call_site.h"
+
+namespace {
+
+// One time for the whole file: every event says it was made when the run made it.
+std::string stamp;
+// The lines of the event being written, kept from one event to the next so that
+// its room is taken once.
+std::string eventLines;
+
+void writeBytes(std::string_view bytes) {
+    for (char byte : bytes) writeByte(static_cast<uint8_t>(byte));
+}
+
+}  // namespace
+
+// Not inlined, and the call noted: a block refused while one of these writers
+// runs is reported at its call, so that each writer has a failure site of its own.
+[[gnu::noinline]] void writeCalendarHead() {
+    const OperationCall call(__builtin_return_address(0));
+    stamp = utcStampValue(stampTime(sourceDateEpoch(), currentTime()));
+    writeBytes(calendarHead());
+}
+
+[[gnu::noinline]] void writeCalendarEvent(const HolidayEntry& entry, std::string_view utf8Name) {
+    const OperationCall call(__builtin_return_address(0));
+    const CivilDate date = {static_cast<int>(entry.year), static_cast<int>(entry.month), static_cast<int>(entry.day)};
+    eventLines.clear();
+    appendCalendarEvent(eventLines, date, utf8Name, stamp);
+    writeBytes(eventLines);
+}
+
+[[gnu::noinline]] void writeCalendarTail() {
+    const OperationCall call(__builtin_return_address(0));
+    writeBytes(calendarTail());
+}

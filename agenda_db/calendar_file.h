@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+#include "calendar/holiday_entry.h"
+
+// The writers of the calendar file (agenda_db/ics_format.h) through the output
+// channel, opened by the main sequence. Each one's failure is reported at its call.
+
+// The lines before the first event; takes the time stamp of all events.
+void writeCalendarHead();
+
+// One holiday as an event: the date from the entry, the name as `utf8Name`, the
+// entry's name in the file's character set.
+void writeCalendarEvent(const HolidayEntry& entry, std::string_view utf8Name);
+
+// The line after the last event.
+void writeCalendarTail();

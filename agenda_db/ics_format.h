@@ -1,0 +1,77 @@
+#pragma once
+
+// The calendar file that --ics writes: iCalendar, as every calendar program
+// imports it. UTF-8 text, CR LF after every line, written front to back:
+//
+//   BEGIN:VCALENDAR
+//   VERSION:2.0
+//   PRODID:-//zeblorin//zeblorin <version>//DE
+//   CALSCALE:GREGORIAN
+//   BEGIN:VEVENT                    one event per holiday, in the order listed
+//   UID:20240329-Karfreitag@zeblorin
+//   DTSTAMP:20261225T100000Z        the time of the run, or SOURCE_DATE_EPOCH
+//   DTSTART;VALUE=DATE:20240329     an all-day event ...
+//   DTEND;VALUE=DATE:20240330       ... that ends before the next day begins
+//   SUMMARY:Karfreitag              the name as listed
+//   TRANSP:TRANSPARENT              a holiday makes nobody busy
+//   END:VEVENT
+//   END:VCALENDAR
+//
+// A line longer than 75 octets goes on in the next after CR LF and one blank,
+// never inside a character. Text values escape "\", ";", "," and line ends. The
+// UID says what the event is, its date and its name, and nothing of the run: the
+// same holiday has the same UID in every file, so a calendar that imports a later
+// or wider file updates its events instead of doubling them.
+//
+// Every text here is UTF-8, the names too: the writers (agenda_db/calendar_file.h)
+// are handed them so and send the bytes through the output channel.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The longest a line may be before it is folded, CR LF not counted.
+inline constexpr size_t longestContentLine = 75;
+
+// A day of the Gregorian calendar.
+struct CivilDate {
+    int year;
+    int month;  // 1 to 12
+    int day;    // 1 to 31
+};
+
+// Days since 1970-01-01 of a date (negative before it), and back.
+int64_t daysFromCivil(CivilDate date);
+CivilDate civilFromDays(int64_t days);
+
+// The latest time a stamp can show, 9999-12-31 23:59:59 UTC, in seconds since 1970.
+inline constexpr int64_t latestStampTime = 253402300799;
+
+// The time DTSTAMP shows, in seconds since 1970-01-01 00:00 UTC: the value of
+// SOURCE_DATE_EPOCH where it is set to one (decimal digits, nothing else, at most
+// latestStampTime), so that two runs give the same bytes; otherwise `now`, held
+// within 1970 to latestStampTime.
+int64_t stampTime(const char* sourceDateEpoch, int64_t now);
+
+// "YYYYMMDD", the form of a DATE value.
+std::string dateValue(CivilDate date);
+// "YYYYMMDDTHHMMSSZ", the form of a UTC DATE-TIME value; `seconds` from 0 to latestStampTime.
+std::string utcStampValue(int64_t seconds);
+
+// A UTF-8 text as a TEXT value: "\" ";" "," escaped with "\", each line end (CR LF,
+// LF or CR) as "\n"; other control characters, which a TEXT value cannot hold, left out.
+std::string escapedText(std::string_view utf8);
+
+// One content line with its CR LF, folded where it is longer than longestContentLine.
+std::string contentLine(std::string_view line);
+
+// The lines before the first event, and the one after the last.
+std::string calendarHead();
+std::string calendarTail();
+
+// The UID of one holiday's event: "<dateValue>-<name>@zeblorin".
+std::string eventUid(CivilDate date, std::string_view name);
+
+// Appends the lines of one holiday's event: its date, its name, and the stamp
+// (utcStampValue) that every event of the file carries.
+void appendCalendarEvent(std::string& text, CivilDate date, std::string_view name, std::string_view stamp);

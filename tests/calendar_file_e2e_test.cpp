@@ -1,0 +1,561 @@
+// The real binary with --ics DATEI: the calendar file it writes, read by an
+// independent parser and imported by real calendar programs; the same dialog
+// and listing as without the option; OSTERN.ADB left alone; the refused forms of
+// the option; and the file's failures, which are the output channel's.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/failure_support.h"
+
+namespace {
+
+// 2026-12-25 10:03:22 UTC.
+const std::string fixedEpoch = "SOURCE_DATE_EPOCH=1798193002 ";
+const std::string fixedStamp = "20261225T100322Z";
+const std::string threeYears = "2024\n2026\n";
+const std::string pathNotFound = "Pfad nicht gefunden";
+const std::string calendarBanner = "Ich erstelle ostern.ics...";
+
+// The program in `dir` writing the calendar file `name`; `environment` goes before
+// the command (SOURCE_DATE_EPOCH=...). Unless it names one, the stamp is the time
+// of the run: a package build sets SOURCE_DATE_EPOCH for every test it runs.
+RunResult runCalendar(const std::string& dir, const std::string& range, const std::string& name = "ostern.ics",
+                      const std::string& environment = fixedEpoch) {
+    return runShell(dir, "env -u SOURCE_DATE_EPOCH " + environment + program + " --ics " + shellQuote(name), range);
+}
+
+bool toolWorks(const std::string& command) { return commandWorks(command); }
+
+#define REQUIRE_READER()                                                                             \
+    if (!toolWorks("/usr/bin/python3 -c 'import icalendar'"))                                        \
+    GTEST_SKIP() << "needs python3-icalendar (/usr/bin/python3 with the icalendar package) to read " \
+                    "the calendar file"
+
+// What the independent reader finds: its first line says what the calendar is,
+// each further line one event (tests/ics_reader.py).
+std::vector<std::string> readerLines(const std::string& path) {
+    TempDir io;
+    const RunResult read = runShell(io.path,
+                                    "/usr/bin/python3 " + shellQuote(ZEBLORIN_ICS_READER) + " " + shellQuote(path) +
+                                        " 2>" + shellQuote(io.file("err")),
+                                    "");
+    EXPECT_EQ(read.exitCode, 0) << readFile(io.file("err"));
+    return linesOf(read.output);
+}
+
+std::string dateOf(int year, int month, int day) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
+    return text;
+}
+
+// The reader's line for each holiday: all-day, ending the next day, not busy,
+// its UID from its date and name, every event with the same stamp.
+std::vector<std::string> expectedEvents(int from, int to, const std::string& stamp) {
+    std::vector<std::string> lines;
+    for (const Holiday& h : holidaysOf(from, to)) {
+        std::tm next{};
+        next.tm_year = h.year - 1900;
+        next.tm_mon = h.month - 1;
+        next.tm_mday = h.day + 1;
+        next.tm_hour = 12;
+        std::mktime(&next);  // brings 32 March to 1 April
+        const std::string date = dateOf(h.year, h.month, h.day);
+        lines.push_back(date + " " + dateOf(next.tm_year + 1900, next.tm_mon + 1, next.tm_mday) + " " + stamp +
+                        " TRANSPARENT " + date + "-" + h.name + "@zeblorin " + h.name);
+    }
+    return lines;
+}
+
+const std::string calendarLine = "CALENDAR 2.0 GREGORIAN -//zeblorin//zeblorin " ZEBLORIN_VERSION "//DE";
+
+// The form calendar programs read: every line ends in CR LF (no bare CR or LF),
+// none is longer than 75 octets, the file ends with its last line's CR LF.
+void expectContentLines(const std::string& file) {
+    ASSERT_GE(file.size(), 2u);
+    EXPECT_EQ(file.substr(file.size() - 2), "\r\n");
+    size_t lines = 0;
+    for (size_t start = 0; start < file.size(); ++lines) {
+        const size_t end = file.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos) << "no CR LF after octet " << start;
+        const std::string line = file.substr(start, end - start);
+        EXPECT_LE(line.size(), 75u) << line;
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "a bare CR or LF in line " << lines;
+        start = end + 2;
+    }
+    EXPECT_GT(lines, 0u);
+}
+
+// The events of a calendar file, one block of lines from BEGIN:VEVENT to END:VEVENT
+// each, by their UID.
+std::map<std::string, std::string> eventsByUid(const std::string& file) {
+    std::map<std::string, std::string> events;
+    for (size_t start = 0; (start = file.find("BEGIN:VEVENT\r\n", start)) != std::string::npos;) {
+        const size_t end = file.find("END:VEVENT\r\n", start) + 12;
+        const std::string event = file.substr(start, end - start);
+        const size_t uid = event.find("UID:") + 4;
+        events[event.substr(uid, event.find("\r\n", uid) - uid)] = event;
+        start = end;
+    }
+    return events;
+}
+
+// --- The file ---
+
+// The new user's first try: three years, a file every reader takes, each holiday
+// on its day in the order listed.
+TEST(CalendarFileEndToEnd, ThreeYearsGiveEighteenEventsOnTheirDays) {
+    REQUIRE_READER();
+    TempDir dir;
+    const RunResult run = runCalendar(dir.path, threeYears);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string file = readFile(dir.file("ostern.ics"));
+    expectContentLines(file);
+    EXPECT_EQ(file.rfind("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:", 0), 0u);
+    EXPECT_EQ(file.substr(file.size() - 15), "END:VCALENDAR\r\n");
+    std::vector<std::string> lines = readerLines(dir.file("ostern.ics"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), calendarLine);
+    lines.erase(lines.begin());
+    EXPECT_EQ(lines, expectedEvents(2024, 2026, fixedStamp));
+    EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
+}
+
+// Every one of the 1,200 events of 1900 to 2099, the first and the last of them
+// at the edges of the span; about 200 KB.
+TEST(CalendarFileEndToEnd, TheWidestRangeHoldsAll1200Events) {
+    REQUIRE_READER();
+    TempDir dir;
+    ASSERT_EQ(runCalendar(dir.path, widestRange).exitCode, 0);
+    const std::string file = readFile(dir.file("ostern.ics"));
+    expectContentLines(file);
+    EXPECT_GT(file.size(), 200000u);
+    std::vector<std::string> lines = readerLines(dir.file("ostern.ics"));
+    ASSERT_EQ(lines.size(), 1201u);
+    lines.erase(lines.begin());
+    EXPECT_EQ(lines, expectedEvents(1900, 2099, fixedStamp));
+    EXPECT_EQ(lines.front().substr(0, 18), "19000413 19000414 ");
+    EXPECT_EQ(lines.back().substr(0, 18), "20990601 20990602 ");
+    EXPECT_EQ(eventsByUid(file).size(), 1200u) << "two events with one UID";
+}
+
+// Reproducible: one SOURCE_DATE_EPOCH, the same bytes. Without it the stamp is
+// the time of the run, in UTC; a value that is no time is no reason to stop.
+TEST(CalendarFileEndToEnd, TheStampIsSourceDateEpochOrTheTimeOfTheRun) {
+    TempDir first;
+    TempDir second;
+    ASSERT_EQ(runCalendar(first.path, threeYears).exitCode, 0);
+    ASSERT_EQ(runCalendar(second.path, threeYears).exitCode, 0);
+    const std::string file = readFile(first.file("ostern.ics"));
+    EXPECT_EQ(file, readFile(second.file("ostern.ics")));
+    EXPECT_NE(file.find("DTSTAMP:" + fixedStamp + "\r\n"), std::string::npos);
+
+    for (const std::string environment : {"", "SOURCE_DATE_EPOCH=soon "}) {
+        SCOPED_TRACE(environment);
+        TempDir dir;
+        const std::time_t before = std::time(nullptr);
+        ASSERT_EQ(runCalendar(dir.path, threeYears, "ostern.ics", environment).exitCode, 0);
+        const std::time_t after = std::time(nullptr);
+        const std::string made = readFile(dir.file("ostern.ics"));
+        const size_t at = made.find("DTSTAMP:");
+        ASSERT_NE(at, std::string::npos);
+        const std::string stamp = made.substr(at + 8, 16);
+        std::set<std::string> allowed;
+        for (std::time_t t = before; t <= after; ++t) {
+            char text[20];
+            std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", std::gmtime(&t));
+            allowed.insert(text);
+        }
+        EXPECT_TRUE(allowed.count(stamp)) << stamp;
+        // One stamp for the whole file.
+        for (size_t next = at; (next = made.find("DTSTAMP:", next + 1)) != std::string::npos;)
+            ASSERT_EQ(made.substr(next + 8, 16), stamp);
+    }
+}
+
+// A wider range later: the events of the years both files hold are the same,
+// UID and all, so a calendar that imports the wider file updates them.
+TEST(CalendarFileEndToEnd, AWiderRangeGivesTheSameUidsAndEvents) {
+    TempDir narrow;
+    TempDir wide;
+    ASSERT_EQ(runCalendar(narrow.path, threeYears).exitCode, 0);
+    ASSERT_EQ(runCalendar(wide.path, "2020\n2030\n").exitCode, 0);
+    const auto narrowEvents = eventsByUid(readFile(narrow.file("ostern.ics")));
+    const auto wideEvents = eventsByUid(readFile(wide.file("ostern.ics")));
+    ASSERT_EQ(narrowEvents.size(), 18u);
+    ASSERT_EQ(wideEvents.size(), 66u);
+    for (const auto& [uid, event] : narrowEvents) {
+        ASSERT_TRUE(wideEvents.count(uid)) << uid;
+        EXPECT_EQ(wideEvents.at(uid), event);
+    }
+}
+
+// The agenda file is neither made nor touched with the option: an old one keeps
+// its bytes and its time.
+TEST(CalendarFileEndToEnd, OsternAdbIsLeftAlone) {
+    TempDir dir;
+    writeFile(dir.file("OSTERN.ADB"), "an old agenda file");
+    const auto before = std::filesystem::last_write_time(dir.file("OSTERN.ADB"));
+    ASSERT_EQ(runCalendar(dir.path, threeYears).exitCode, 0);
+    EXPECT_EQ(readFile(dir.file("OSTERN.ADB")), "an old agenda file");
+    EXPECT_EQ(std::filesystem::last_write_time(dir.file("OSTERN.ADB")), before);
+    EXPECT_TRUE(fileExists(dir.file("ostern.ics")));
+}
+
+// The name goes through folders as given; an existing, longer file is replaced.
+TEST(CalendarFileEndToEnd, ANameInAFolderIsWrittenThereAndReplacesAnOldFile) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("Kalender"));
+    writeFile(dir.file("Kalender/ostern.ics"), std::string(300000, 'x'));
+    const RunResult run = runCalendar(dir.path, threeYears, "Kalender/ostern.ics");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string file = readFile(dir.file("Kalender/ostern.ics"));
+    EXPECT_EQ(file.find('x'), std::string::npos);
+    EXPECT_EQ(eventsByUid(file).size(), 18u);
+    EXPECT_NE(run.output.find("Ich erstelle Kalender/ostern.ics..."), std::string::npos);
+}
+
+// --- The dialog and the listing ---
+
+// Redirected, the run is line for line the one without the option, but for the
+// banner and the closing instructions, which name the file and tell how to
+// import it.
+TEST(CalendarFileEndToEnd, TheTranscriptIsTheSameButForTheFile) {
+    TempDir agenda;
+    TempDir calendar;
+    const RunResult plain = runProgram(agenda.path, threeYears);
+    const RunResult withFile = runCalendar(calendar.path, threeYears);
+    ASSERT_EQ(withFile.exitCode, 0);
+    std::vector<std::string> expected = linesOf(plain.output);
+    const std::vector<std::string> lines = linesOf(withFile.output);
+    ASSERT_EQ(lines.size(), expected.size());
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        for (std::string& line : expected)
+            if (line == from) line = to;
+    };
+    replace("    Ich erstelle OSTERN.ADB...", "    Ich erstelle ostern.ics...");
+    replace("     W\xC3\xA4hlen Sie in der Agenda <Men\xC3\xBC><Datei><Mischen> und geben Sie",
+            "     Importieren Sie die Datei in Ihren Kalender (meist <Datei><Importieren>):");
+    replace("     Ostern.adb als Datei an.", "     ostern.ics");
+    replace("     Sie k\u00f6nnen Ostern.adb nicht \u00f6ffnen, nur mischen!",
+            "     Die Feiertage sind ganzt\xC3\xA4gige Termine, die keine Zeit belegen.");
+    EXPECT_EQ(lines, expected);
+}
+
+// On the terminal: the dialog as always, the banner and the instructions naming
+// the file, all within the screen's 24 rows for one year.
+TEST(CalendarFileEndToEnd, OnTheTerminalTheDialogIsTheSameAndNamesTheFile) {
+    if (!toolWorks("tmux -V")) GTEST_SKIP() << "tmux is not installed";
+    TempDir dir;
+    TmuxSession terminal(dir.path, "env -u SOURCE_DATE_EPOCH " + program + " --ics ostern.ics");
+    ASSERT_TRUE(typeYears(terminal, "2024", "2024"));
+    ASSERT_EQ(terminal.waitForExit(), 0);
+    const std::vector<std::string> expected = {
+        "",
+        "    Osternabh\xC3\xA4ngige Feiertage",
+        "    -------------------------",
+        "",
+        "    Startjahr (zwischen 1900 und 2099) 2024",
+        "    Endjahr   (zwischen 1900 und 2099) 2024",
+        "",
+        "    Ich erstelle ostern.ics...",
+        "",
+        "    29. 3. 2024 Karfreitag",
+        "    31. 3. 2024 Ostern",
+        "     1. 4. 2024 Ostermontag",
+        "     9. 5. 2024 Auffahrt",
+        "    19. 5. 2024 Pfingsten",
+        "    20. 5. 2024 Pfingstmontag",
+        "",
+        "",
+        "",
+        "     Importieren Sie die Datei in Ihren Kalender (meist <Datei><Importieren>):",
+        "     ostern.ics",
+        "",
+        "     Die Feiertage sind ganzt\xC3\xA4gige Termine, die keine Zeit belegen.",
+        "",
+        "",
+        "",
+    };
+    EXPECT_EQ(terminal.rows(), expected);
+    EXPECT_EQ(terminal.cursor(), std::make_pair(24, 1));
+    EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
+    EXPECT_EQ(eventsByUid(readFile(dir.file("ostern.ics"))).size(), 6u);
+}
+
+// A name with characters the screen's code page lacks, or control bytes, shows
+// them as "?"; the file itself gets exactly the name given.
+TEST(CalendarFileEndToEnd, TheScreenShowsANameAsTextOnly) {
+    TempDir dir;
+    const std::string name = "F\xC3\xA4hre \xE2\x82\xAC\x1B[2J.ics";
+    const RunResult run = runCalendar(dir.path, "2024\n2024\n", name);
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(fileExists(dir.file(name)));
+    EXPECT_NE(run.output.find("    Ich erstelle F\xC3\xA4hre ??[2J.ics...\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\n     F\xC3\xA4hre ??[2J.ics\n"), std::string::npos);
+    EXPECT_EQ(run.output.find('\x1B'), std::string::npos);
+}
+
+// --- The refused forms ---
+
+TEST(CalendarFileEndToEnd, RefusedFormsExitWithStatus2AndWriteNothing) {
+    struct Case {
+        std::string arguments;
+        std::string error;
+    };
+    const std::string help = " (Hilfe: zeblorin --help)\n";
+    const Case cases[] = {
+        {"--ics", "zeblorin: Dateiname nach \xE2\x80\x9E--ics\xE2\x80\x9C fehlt" + help},
+        {"--ics ''", "zeblorin: leerer Dateiname nach \xE2\x80\x9E--ics\xE2\x80\x9C" + help},
+        {"--ics a.ics b.ics", "zeblorin: \u00fcberz\u00e4hliges Argument \u201eb.ics\u201c" + help},
+        {"--ics a.ics --ics b.ics", "zeblorin: Option \xE2\x80\x9E--ics\xE2\x80\x9C zweimal angegeben" + help},
+        {"--ics --help",
+         "zeblorin: Option \xE2\x80\x9E--help\xE2\x80\x9C statt eines Dateinamens nach \xE2\x80\x9E--ics\xE2\x80\x9C" +
+             help},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        TempDir dir;
+        TempDir errors;
+        const RunResult run =
+            runShell(dir.path, "NO87=echoed " + program + " " + c.arguments + " 2>" + shellQuote(errors.file("err")),
+                     threeYears);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(readFile(errors.file("err")), c.error);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path)) << "something was made";
+    }
+}
+
+// --- Failures, the output channel's ---
+
+// A folder that does not exist: report 76 right after the dialog, exit 1, and
+// neither the folder nor a file made.
+TEST(CalendarFileEndToEnd, ANameInAMissingFolderIsReport76AndNothingIsMade) {
+    for (const std::string name : {"fehlt/ostern.ics", "fehlt/auch/ostern.ics"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        const RunResult run = runCalendar(dir.path, threeYears, name);
+        EXPECT_EQ(run.exitCode, 1);
+        expectTranscriptEndsWithReport(run.output, pathNotFound);
+        EXPECT_EQ(run.output.find("Ich erstelle"), std::string::npos);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path)) << "something was made";
+    }
+}
+
+// On the terminal the report is followed by the key prompt, as every failure's.
+TEST(CalendarFileEndToEnd, OnTheTerminalAFailureWaitsForAKey) {
+    if (!toolWorks("tmux -V")) GTEST_SKIP() << "tmux is not installed";
+    TempDir dir;
+    TmuxSession terminal(dir.path, program + " --ics fehlt/ostern.ics");
+    ASSERT_TRUE(typeYears(terminal, "2024", "2024"));
+    ASSERT_TRUE(terminal.waitForText(keyPrompt));
+    const std::vector<std::string> rows = terminal.rows();
+    const int report = rowContaining(rows, pathNotFound + " in Modul ZEBLORIN an Adresse ");
+    ASSERT_GE(report, 0);
+    EXPECT_EQ(rows[static_cast<size_t>(report) + 2], keyPrompt);
+    EXPECT_FALSE(terminal.waitForExit(std::chrono::milliseconds(300)).has_value()) << "did not wait for the key";
+    terminal.press("x");
+    EXPECT_EQ(terminal.waitForExit(), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+}
+
+// A refused store, sync or lock: the report with its number at the site of the
+// writer under way, exit 1, and the file either the old one byte for byte or a
+// leading part of the new one.
+TEST(CalendarFileEndToEnd, AFailingFileIsReportedAtItsWritersSiteAndKeepsTheInvariant) {
+    REQUIRE_TOOL("strace");
+    const std::string oldFile = std::string(5000, 'o');
+    TempDir reference;
+    ASSERT_EQ(runCalendar(reference.path, "2024\n2024\n").exitCode, 0);
+    const std::string complete = readFile(reference.file("ostern.ics"));
+    ASSERT_GT(complete.size(), 1024u);
+    ASSERT_LT(complete.size(), 1536u) << "three blocks: two from the events, the last from the close";
+    enum class Left { theOldFile, aLeadingPart, theNewFile };
+    struct Case {
+        const char* injection;
+        const std::string* report;
+        Left left;
+    };
+    const Case cases[] = {
+        {"write:error=EIO:when=1", &deviceIo, Left::theOldFile},       // the first block, from an event
+        {"write:error=ENOSPC:when=2", &diskFull, Left::aLeadingPart},  // the second, from an event
+        {"write:error=ENOSPC:when=3", &diskFull, Left::aLeadingPart},  // the last, from the close
+        {"fsync:error=EIO:when=1", &deviceIo, Left::theNewFile},
+    };
+    std::vector<std::string> sites;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.injection);
+        TempDir dir;
+        writeFile(dir.file("ostern.ics"), oldFile);
+        const RunResult run = runCalendar(dir.path, "2024\n2024\n", "ostern.ics",
+                                          fixedEpoch +
+                                              "ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e "
+                                              "signal=none -e trace=write,fsync -P ostern.ics -e inject=" +
+                                              c.injection + " ");
+        EXPECT_EQ(run.exitCode, 1);
+        expectTranscriptEndsWithReport(run.output, *c.report);
+        sites.push_back(offsetOf(run.output, *c.report));
+        const std::string left = readFile(dir.file("ostern.ics"));
+        if (c.left == Left::theOldFile) {
+            EXPECT_EQ(left, oldFile);
+        } else if (c.left == Left::theNewFile) {
+            EXPECT_EQ(left, complete);
+        }
+        if (c.left == Left::aLeadingPart) {
+            EXPECT_GT(left.size(), 0u);
+            EXPECT_LT(left.size(), complete.size());
+            EXPECT_EQ(complete.compare(0, left.size(), left), 0) << "not a leading part of the file";
+        }
+    }
+    // Both blocks of the events fail at the event writer's call; the close and
+    // the sync at sites of their own.
+    EXPECT_EQ(sites[0], sites[1]);
+    EXPECT_NE(sites[1], sites[2]);
+    EXPECT_NE(sites[2], sites[3]);
+
+    // Another program holding the file: 70 before anything is written.
+    TempDir dir;
+    writeFile(dir.file("ostern.ics"), oldFile);
+    const int held = open(dir.file("ostern.ics").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    const RunResult run = runCalendar(dir.path, "2024\n2024\n");
+    close(held);
+    EXPECT_EQ(run.exitCode, 1);
+    expectTranscriptEndsWithReport(run.output, permissionDenied);
+    EXPECT_EQ(run.output.find(calendarBanner), std::string::npos);
+    EXPECT_EQ(readFile(dir.file("ostern.ics")), oldFile);
+}
+
+// A link another user planted in a shared folder (sticky, writable by all), in
+// the calendar file's place, is not followed: 70, and root's file is untouched,
+// whether the program runs in that folder or names the file through it.
+TEST(CalendarFileEndToEnd, ALinkPlantedInASharedFolderIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+    constexpr uid_t stranger = 65534;
+    struct Case {
+        const char* what;
+        bool fromInside;  // the run's folder is the shared one, the name a plain one
+    };
+    for (const Case c : {Case{"run in the shared folder", true}, Case{"the name through the shared folder", false}}) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string shared = dir.file("shared");
+        const std::string victim = dir.file("victim");
+        std::filesystem::create_directory(shared);
+        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+        writeFile(victim, "root's own file");
+        ASSERT_EQ(symlink(victim.c_str(), (shared + "/ostern.ics").c_str()), 0);
+        ASSERT_EQ(lchown((shared + "/ostern.ics").c_str(), stranger, stranger), 0);
+        const RunResult run = c.fromInside ? runCalendar(shared, "2024\n2024\n")
+                                           : runCalendar(dir.path, "2024\n2024\n", "shared/ostern.ics");
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        expectTranscriptEndsWithReport(run.output, permissionDenied);
+        EXPECT_EQ(readFile(victim), "root's own file");
+        EXPECT_TRUE(std::filesystem::is_symlink(shared + "/ostern.ics"));
+    }
+}
+
+// --- The calendar programs people use ---
+
+// khal with a configuration of its own in a private home.
+class KhalImport : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!toolWorks("command -v khal")) GTEST_SKIP() << "khal is not installed";
+        std::filesystem::create_directories(home.file(".config/khal"));
+        std::filesystem::create_directories(home.file("feiertage"));
+        writeFile(home.file(".config/khal/config"), "[calendars]\n[[feiertage]]\npath = " + home.file("feiertage") +
+                                                        "\n[locale]\n"
+                                                        "timeformat = %H:%M\ndateformat = %Y-%m-%d\n"
+                                                        "longdateformat = %Y-%m-%d\ndatetimeformat = %Y-%m-%d %H:%M\n"
+                                                        "longdatetimeformat = %Y-%m-%d %H:%M\n");
+    }
+    RunResult khal(const std::string& arguments) {
+        return runShell(home.path,
+                        "HOME=" + shellQuote(home.path) + " XDG_CONFIG_HOME=" + shellQuote(home.file(".config")) +
+                            " XDG_DATA_HOME=" + shellQuote(home.file(".local/share")) + " LC_ALL=C.UTF-8 khal " +
+                            arguments,
+                        "");
+    }
+    // "YYYY-MM-DD name" for each event khal lists in the years given.
+    std::vector<std::string> listed(int from, int to) {
+        const RunResult list = khal("list --format '{start-date} {title}' --day-format '' " + std::to_string(from) +
+                                    "-01-01 " + std::to_string(to) + "-12-31");
+        EXPECT_EQ(list.exitCode, 0);
+        std::vector<std::string> lines;
+        for (const std::string& line : linesOf(list.output))
+            if (!line.empty()) lines.push_back(line);
+        return lines;
+    }
+    TempDir home;
+};
+
+std::vector<std::string> datedNames(int from, int to, const char* format) {
+    std::vector<std::string> lines;
+    for (const Holiday& h : holidaysOf(from, to)) {
+        char date[40];
+        std::snprintf(date, sizeof date, format, h.year, h.month, h.day);
+        lines.push_back(date + (" " + h.name));
+    }
+    return lines;
+}
+
+// Imported twice, every holiday stands once on its day; a wider file imported
+// later updates those and adds the rest.
+TEST_F(KhalImport, EveryHolidayOnItsDayOnceAfterEveryImport) {
+    TempDir dir;
+    ASSERT_EQ(runCalendar(dir.path, threeYears).exitCode, 0);
+    const std::string file = shellQuote(dir.file("ostern.ics"));
+    for (int import = 1; import <= 2; ++import) {
+        SCOPED_TRACE(import);
+        const RunResult imported = khal("import --batch -a feiertage " + file);
+        ASSERT_EQ(imported.exitCode, 0) << imported.output;
+        EXPECT_EQ(listed(2024, 2026), datedNames(2024, 2026, "%04d-%02d-%02d"));
+    }
+    TempDir wider;
+    ASSERT_EQ(runCalendar(wider.path, "2023\n2027\n").exitCode, 0);
+    ASSERT_EQ(khal("import --batch -a feiertage " + shellQuote(wider.file("ostern.ics"))).exitCode, 0);
+    EXPECT_EQ(listed(2023, 2027), datedNames(2023, 2027, "%04d-%02d-%02d"));
+}
+
+// calcurse keeps its data in a folder of its own; its query lists the days with
+// their events.
+TEST(CalcurseImport, EveryHolidayOnItsDay) {
+    if (!toolWorks("command -v calcurse")) GTEST_SKIP() << "calcurse is not installed";
+    TempDir dir;
+    ASSERT_EQ(runCalendar(dir.path, threeYears).exitCode, 0);
+    const std::string calcurse =
+        "HOME=" + shellQuote(dir.path) + " LC_ALL=C.UTF-8 calcurse -D " + shellQuote(dir.file("data")) + " ";
+    std::filesystem::create_directory(dir.file("data"));
+    const RunResult imported = runShell(dir.path, calcurse + "-i ostern.ics", "");
+    ASSERT_EQ(imported.exitCode, 0) << imported.output;
+    EXPECT_NE(imported.output.find("18 events"), std::string::npos) << imported.output;
+    const RunResult query = runShell(dir.path, calcurse + "-Q --from 01/01/2024 --days 1096", "");
+    ASSERT_EQ(query.exitCode, 0);
+    // "MM/DD/YY:" heads each day, " * name" each event of it.
+    std::vector<std::string> listed;
+    std::string day;
+    for (const std::string& line : linesOf(query.output)) {
+        if (line.size() == 9 && line[8] == ':')
+            day = "20" + line.substr(6, 2) + "-" + line.substr(0, 2) + "-" + line.substr(3, 2);
+        else if (line.rfind(" * ", 0) == 0)
+            listed.push_back(day + " " + line.substr(3));
+    }
+    EXPECT_EQ(listed, datedNames(2024, 2026, "%04d-%02d-%02d"));
+}
+
+}  // namespace
