@@ -16,10 +16,6 @@ std::string stamp;
 // its room is taken once.
 std::string eventLines;
 
-void writeBytes(std::string_view bytes) {
-    for (char byte : bytes) writeByte(static_cast<uint8_t>(byte));
-}
-
 }  // namespace
 
 // Not inlined, and the call noted: a block refused while one of these writers

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "failure/descriptor_host.h"
 
@@ -43,6 +46,15 @@ public:
         pending[pendingCount++] = value;
         return pendingCount == channelBlockSize;
     }
+    // Appends as much of `bytes` as the block has room for; gives how many it
+    // took. The block is to be stored once it is full (blockIsFull).
+    size_t addSome(std::string_view bytes) {
+        const size_t taken = std::min(bytes.size(), channelBlockSize - pendingCount);
+        std::memcpy(pending.data() + pendingCount, bytes.data(), taken);
+        pendingCount += taken;
+        return taken;
+    }
+    bool blockIsFull() const { return pendingCount == channelBlockSize; }
     // Hands the pending bytes to the system. After a refusal the pending bytes
     // are dropped, and nothing more is ever stored.
     int store();

@@ -207,3 +207,35 @@ TEST(OutputChannel, AnOldFileEndingWithinTheFirstStoreIsNotCut) {
         EXPECT_TRUE(outcome.file == (cut ? old : newContent)) << outcome.file.size();
     }
 }
+
+// Pieces of any length fill the same blocks as single bytes do: a block is full
+// after exactly 512 bytes, whichever piece brings them, and the rest of that
+// piece goes into the next.
+TEST(OutputChannel, PiecesFillTheSameBlocksAsSingleBytes) {
+    faults.clear();
+    const std::string path = std::filesystem::temp_directory_path() / ("zeblorin-pieces-" + std::to_string(getpid()));
+    OutputChannel channel(faultyOperations);
+    const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(channel.begin({descriptor, false, 0}, true), 0);
+    std::vector<size_t> fullAt;
+    size_t added = 0;
+    for (size_t length : {1, 510, 1, 7, 600, 0, 1000}) {  // 1,800 bytes in all (the last piece cut)
+        std::string_view piece = std::string_view(newContent).substr(added, length);
+        while (!piece.empty()) {
+            const size_t taken = channel.addSome(piece);
+            piece.remove_prefix(taken);
+            added += taken;
+            if (channel.blockIsFull()) {
+                fullAt.push_back(added);
+                ASSERT_EQ(channel.store(), 0);
+            }
+        }
+    }
+    ASSERT_EQ(channel.store(), 0);
+    ASSERT_EQ(channel.close(), 0);
+    EXPECT_EQ(fullAt, (std::vector<size_t>{512, 1024, 1536}));
+    EXPECT_EQ(added, newContent.size());
+    EXPECT_EQ(readAll(path), newContent.substr(0, added));
+    std::filesystem::remove(path);
+}

@@ -78,6 +78,14 @@ void writeByte(uint8_t value) {
     if (outputChannel.add(value)) storeOrEnd();
 }
 
+// The same blocks as writeByte would fill, a block's room at a time.
+void writeBytes(std::string_view bytes) {
+    while (!bytes.empty()) {
+        bytes.remove_prefix(outputChannel.addSome(bytes));
+        if (outputChannel.blockIsFull()) storeOrEnd();
+    }
+}
+
 // Not inlined: a store refused here is reported at the call of the close, and the
 // sync and the close itself at sites of their own. The data is on the medium
 // before the run says the file is written.

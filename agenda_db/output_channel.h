@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // The only way bytes reach the output file. Every failure ends the program
 // through raiseRunTimeError; none of these returns with an error.
@@ -14,6 +15,9 @@ void openOutputFile(const char* path);
 
 // Appends one byte unchanged; bytes are collected and handed to the system in blocks.
 void writeByte(uint8_t value);
+// Appends every byte of `bytes` unchanged, as that many writeByte calls would,
+// for a writer whose pieces are whole lines of text.
+void writeBytes(std::string_view bytes);
 
 // Stores every pending byte, puts the file on the medium and closes it.
 void closeOutputFile();
