@@ -26,10 +26,10 @@ constexpr std::string_view helpText =
     "\n"
     "Rückgabewert: 0 nach einem normalen Ende, sobald die Datei auf dem Datenträger\n"
     "steht; 1 nach einer Fehlermeldung oder einer fehlgeschlagenen Startprüfung;\n"
-    "2 bei einem nicht angenommenen Argument. Nach Ctrl-C während einer Eingabe und\n"
+    "2 bei einem nicht angenommenen Argument. Nach Strg-C während einer Eingabe und\n"
     "nach einem beendenden Signal (SIGTERM, SIGHUP, ...) räumt das Programm auf und\n"
-    "endet dann durch dieses Signal (Ctrl-C: SIGINT), also mit 128 + Signalnummer\n"
-    "(130 nach Ctrl-C); nach SIGQUIT mit 131, aber ohne Speicherabzug.\n"
+    "endet dann durch dieses Signal (Strg-C: SIGINT), also mit 128 + Signalnummer\n"
+    "(130 nach Strg-C); nach SIGQUIT mit 131, aber ohne Speicherabzug.\n"
     "\n"
     "Ausführlich: man zeblorin\n";
 
