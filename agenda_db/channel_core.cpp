@@ -24,10 +24,11 @@ const FileOperations hostFileOperations = {
     writeDescriptor, writeDescriptorAt, readFileStart, cutFileAfter, syncFile, closeFile,
 };
 
-int OutputChannel::begin(const WriteTarget& file, bool readable) {
+int OutputChannel::begin(const WriteTarget& file, bool readable, size_t fileBlockSize) {
     *this = OutputChannel(*host);
+    blockSize = fileBlockSize;
     size_t got = 0;
-    const int hostError = readable ? host->readStart(file.descriptor, oldStart.data(), oldStart.size(), &got) : 0;
+    const int hostError = readable ? host->readStart(file.descriptor, oldStart.data(), blockSize, &got) : 0;
     if (hostError == EINTR) return EINTR;
     target = file;
     oldStartLength = got;
@@ -100,7 +101,7 @@ int OutputChannel::stop(int hostError) {
 
 // The old start was read to the old file's end, and the first store went as far.
 bool OutputChannel::oldFileEndsWithinFirstStore() const {
-    return oldStartLength < oldStart.size() && oldStartLength <= firstStored;
+    return oldStartLength < blockSize && oldStartLength <= firstStored;
 }
 
 // True when the file is the old one again.

@@ -28,8 +28,11 @@ struct FileOperations {
 // The calls of the running program: agenda_db/file_host.h and the one write loop.
 extern const FileOperations hostFileOperations;
 
-// The bytes are collected and handed to the system a block at a time.
+// The bytes are collected and handed to the system a block at a time: the
+// agenda file in blocks of 512 bytes, a file of text in larger ones, up to
+// largestBlockSize.
 inline constexpr size_t channelBlockSize = 512;
+inline constexpr size_t largestBlockSize = 4096;
 
 class OutputChannel {
 public:
@@ -38,23 +41,24 @@ public:
     // Takes over the open, locked file of `file`. Where it may be read
     // (`readable`), the start its first store will overwrite is read back first.
     // 0, or EINTR.
-    int begin(const WriteTarget& file, bool readable);
+    // `blockSize` from 1 to largestBlockSize.
+    int begin(const WriteTarget& file, bool readable, size_t fileBlockSize = channelBlockSize);
     bool isOpen() const { return target.descriptor >= 0; }
 
     // Appends one byte; true when the block is full and is to be stored.
     bool add(uint8_t value) {
         pending[pendingCount++] = value;
-        return pendingCount == channelBlockSize;
+        return pendingCount == blockSize;
     }
     // Appends as much of `bytes` as the block has room for; gives how many it
     // took. The block is to be stored once it is full (blockIsFull).
     size_t addSome(std::string_view bytes) {
-        const size_t taken = std::min(bytes.size(), channelBlockSize - pendingCount);
+        const size_t taken = std::min(bytes.size(), blockSize - pendingCount);
         std::memcpy(pending.data() + pendingCount, bytes.data(), taken);
         pendingCount += taken;
         return taken;
     }
-    bool blockIsFull() const { return pendingCount == channelBlockSize; }
+    bool blockIsFull() const { return pendingCount == blockSize; }
     // Hands the pending bytes to the system. After a refusal the pending bytes
     // are dropped, and nothing more is ever stored.
     int store();
@@ -82,10 +86,11 @@ private:
     const FileOperations* host;
     WriteTarget target;
     Step step = Step::stopped;
-    std::array<unsigned char, channelBlockSize> pending{};
+    size_t blockSize = channelBlockSize;
+    std::array<unsigned char, largestBlockSize> pending{};
     size_t pendingCount = 0;
     size_t firstStored = 0;  // bytes of the first store: the cut goes after them
     int owedRefusal = 0;     // a refusal met before the file was safe, reported once it is
-    std::array<unsigned char, channelBlockSize> oldStart{};
+    std::array<unsigned char, largestBlockSize> oldStart{};  // its first blockSize bytes
     size_t oldStartLength = 0;  // fewer than a block only where the old file ends there
 };

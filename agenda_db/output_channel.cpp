@@ -61,7 +61,7 @@ void openOutputFile() { openOutputFile(databaseFileName); }
 // The file is locked before anything is stored: of two runs in one folder, or
 // of this run and another program writing the file, only one may write it, and
 // the one that finds it held ends with 70 and leaves it exactly as it was.
-void openOutputFile(const char* path) {
+void openOutputFile(const char* path, size_t blockSize) {
     OpenedFile opened;
     int hostError = answeringSignals([&] { return openFile(path, &opened); });
     if (hostError != 0) raiseRunTimeError(errorNumberForOpen(hostError));
@@ -71,7 +71,7 @@ void openOutputFile(const char* path) {
         raiseRunTimeError(errorNumberForOpen(hostError));
     }
     const WriteTarget target = writeTargetOf(opened.descriptor, signalsAnsweredAnywhere);
-    (void)answeringSignals([&] { return outputChannel.begin(target, opened.readable); });
+    (void)answeringSignals([&] { return outputChannel.begin(target, opened.readable, blockSize); });
 }
 
 void writeByte(uint8_t value) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "agenda_db/channel_core.h"
+
 // The only way bytes reach the output file. Every failure ends the program
 // through raiseRunTimeError; none of these returns with an error.
 
@@ -10,8 +12,9 @@
 // cut to what this run stores once its first block is stored.
 void openOutputFile();
 // The same for the file at `path`, which may name folders ("sub/x", "/tmp/x");
-// a missing folder is reported as a path not found, and nothing is created.
-void openOutputFile(const char* path);
+// a missing folder is reported as a path not found, and nothing is created. Its
+// bytes go to the system `blockSize` (1 to largestBlockSize) at a time.
+void openOutputFile(const char* path, size_t blockSize = channelBlockSize);
 
 // Appends one byte unchanged; bytes are collected and handed to the system in blocks.
 void writeByte(uint8_t value);

@@ -31,7 +31,7 @@ void writeAgendaFile(const YearRange& range) {
 // The same road for the calendar file: its head in place of the header block,
 // one event per holiday (through listHoliday), its end in place of the index.
 void writeCalendarFile(const YearRange& range) {
-    openOutputFile(calendarFileName);
+    openOutputFile(calendarFileName, calendarBlockSize);
     writeCalendarHead();
     printBanner();
 

@@ -378,12 +378,12 @@ TEST(CalendarFileEndToEnd, OnTheTerminalAFailureWaitsForAKey) {
 // leading part of the new one.
 TEST(CalendarFileEndToEnd, AFailingFileIsReportedAtItsWritersSiteAndKeepsTheInvariant) {
     REQUIRE_TOOL("strace");
-    const std::string oldFile = std::string(5000, 'o');
+    const std::string oldFile = std::string(10000, 'o');
     TempDir reference;
-    ASSERT_EQ(runCalendar(reference.path, "2024\n2024\n").exitCode, 0);
+    ASSERT_EQ(runCalendar(reference.path, "2024\n2031\n").exitCode, 0);
     const std::string complete = readFile(reference.file("ostern.ics"));
-    ASSERT_GT(complete.size(), 1024u);
-    ASSERT_LT(complete.size(), 1536u) << "three blocks: two from the events, the last from the close";
+    ASSERT_GT(complete.size(), 8192u);
+    ASSERT_LT(complete.size(), 12288u) << "three blocks of 4 KiB: two from the events, the last from the close";
     enum class Left { theOldFile, aLeadingPart, theNewFile };
     struct Case {
         const char* injection;
@@ -401,7 +401,7 @@ TEST(CalendarFileEndToEnd, AFailingFileIsReportedAtItsWritersSiteAndKeepsTheInva
         SCOPED_TRACE(c.injection);
         TempDir dir;
         writeFile(dir.file("ostern.ics"), oldFile);
-        const RunResult run = runCalendar(dir.path, "2024\n2024\n", "ostern.ics",
+        const RunResult run = runCalendar(dir.path, "2024\n2031\n", "ostern.ics",
                                           fixedEpoch +
                                               "ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e "
                                               "signal=none -e trace=write,fsync -P ostern.ics -e inject=" +
