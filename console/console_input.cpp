@@ -9,6 +9,7 @@
 
 #include "console/console_flags.h"
 #include "console/console_output.h"
+#include "console/console_output_internal.h"
 #include "console/entry.h"
 #include "console/keyboard_host.h"
 #include "console/keys.h"
