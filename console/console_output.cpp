@@ -111,7 +111,9 @@ Screen& consoleScreen() { return session.screen; }
 
 OutputMode consoleOutputMode() { return session.mode; }
 
-void setConsoleOutputMode(OutputMode mode) { session.start(mode, mode == OutputMode::terminal ? windowSize() : WindowSize{}); }
+void setConsoleOutputMode(OutputMode mode) {
+    session.start(mode, mode == OutputMode::terminal ? windowSize() : WindowSize{});
+}
 
 void presentScreen() { session.present(); }
 

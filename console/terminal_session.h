@@ -44,12 +44,12 @@ struct TerminalSession {
     TerminalPhase phase = TerminalPhase::notStarted;
     WindowSize window;  // as last measured; 0 x 0 where there is none
 
-    Screen screen;               // the one screen model
-    TerminalRenderer renderer;   // what the terminal shows of it, and how it is brought up to it
-    Transcript transcript;       // the model as plain lines, for a file, a pipe or the plain form
-    PlainForm plain;             // the transcript's lines for a window too small for the model
-    std::string plainScratch;    // the transcript's bytes on their way into the plain form
-    bool cursorWanted = false;   // a key is awaited: the cursor shows wherever the model is shown
+    Screen screen;              // the one screen model
+    TerminalRenderer renderer;  // what the terminal shows of it, and how it is brought up to it
+    Transcript transcript;      // the model as plain lines, for a file, a pipe or the plain form
+    PlainForm plain;            // the transcript's lines for a window too small for the model
+    std::string plainScratch;   // the transcript's bytes on their way into the plain form
+    bool cursorWanted = false;  // a key is awaited: the cursor shows wherever the model is shown
 
     // The entry being typed, the line editor's own (console/console_input.cpp), while
     // it is shown: the plain form draws it again after a change of the window.
