@@ -16,30 +16,35 @@
 
 namespace {
 
-std::string localeForms[256];
-bool hasLocaleForm[256];  // false where the locale's set has no form ("?" shown)
+// The locale's forms of the code page 437 bytes, set up once at the start.
+struct LocaleForms {
+    std::string forms[256];
+    bool hasForm[256];  // false where the locale's set has no form ("?" shown)
+    bool utf8 = true;
+    // Whether every printable ASCII byte is its own form, so that such text is copied whole.
+    bool asciiAsItself = true;
+};
+LocaleForms locale;
 
 bool isControlByte(int byte) { return byte < 0x20 || byte == 0x7F; }
-bool utf8Locale = true;
-// Whether every printable ASCII byte is its own form, so that such text is copied whole.
-bool asciiAsItself = true;
 
 void noteAsciiAsItself() {
-    asciiAsItself = true;
+    locale.asciiAsItself = true;
     for (int byte = 0x20; byte < 0x7F; ++byte)
-        if (localeForms[byte].size() != 1 || localeForms[byte][0] != static_cast<char>(byte)) asciiAsItself = false;
+        if (locale.forms[byte].size() != 1 || locale.forms[byte][0] != static_cast<char>(byte))
+            locale.asciiAsItself = false;
 }
 
 // Until the locale is known: ASCII as itself, the rest as "?".
 void fillPlainForms() {
     for (int byte = 0; byte < 256; ++byte) {
-        hasLocaleForm[byte] = !isControlByte(byte) && byte < 0x80;
+        locale.hasForm[byte] = !isControlByte(byte) && byte < 0x80;
         if (isControlByte(byte))
-            localeForms[byte].assign(1, ' ');
+            locale.forms[byte].assign(1, ' ');
         else if (byte < 0x80)
-            localeForms[byte] = std::string(1, static_cast<char>(byte));
+            locale.forms[byte] = std::string(1, static_cast<char>(byte));
         else
-            localeForms[byte].assign(1, '?');
+            locale.forms[byte].assign(1, '?');
     }
 }
 
@@ -52,8 +57,8 @@ void fillPlainForms() {
 // which spares a UTF-8 locale the converter and its loading.
 void fillUtf8Forms() {
     for (int byte = 0x80; byte < 256; ++byte) {
-        localeForms[byte] = encodeUtf8(codePointOfCp437(static_cast<uint8_t>(byte))).view();
-        hasLocaleForm[byte] = true;
+        locale.forms[byte] = encodeUtf8(codePointOfCp437(static_cast<uint8_t>(byte))).view();
+        locale.hasForm[byte] = true;
     }
 }
 
@@ -78,9 +83,9 @@ void startCharacterSet() {
         (void)std::setlocale(LC_CTYPE, "");
         codeset = nl_langinfo(CODESET);
     }
-    utf8Locale = codesetMeansUtf8(codeset);
+    locale.utf8 = codesetMeansUtf8(codeset);
     fillPlainForms();
-    if (utf8Locale) {
+    if (locale.utf8) {
         fillUtf8Forms();
         noteAsciiAsItself();
         return;
@@ -92,8 +97,8 @@ void startCharacterSet() {
     if (converter == failed) return;
     for (int byte = 0x20; byte < 256; ++byte) {
         if (isControlByte(byte)) continue;
-        localeForms[byte].assign(1, '?');
-        hasLocaleForm[byte] = false;
+        locale.forms[byte].assign(1, '?');
+        locale.hasForm[byte] = false;
         char in[1] = {static_cast<char>(byte)};
         char out[16];
         char* inPointer = in;
@@ -103,18 +108,18 @@ void startCharacterSet() {
         iconv(converter, nullptr, nullptr, nullptr, nullptr);
         if (iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<size_t>(-1) && inLeft == 0 &&
             outPointer != out) {
-            localeForms[byte].assign(out, static_cast<size_t>(outPointer - out));
-            hasLocaleForm[byte] = true;
+            locale.forms[byte].assign(out, static_cast<size_t>(outPointer - out));
+            locale.hasForm[byte] = true;
         }
     }
     iconv_close(converter);
     noteAsciiAsItself();
 }
 
-std::string_view localeFormOf(uint8_t cp437) { return localeForms[cp437]; }
+std::string_view localeFormOf(uint8_t cp437) { return locale.forms[cp437]; }
 
 void appendLocaleForms(std::string_view text, std::string& out) {
-    if (asciiAsItself) {
+    if (locale.asciiAsItself) {
         bool plain = true;
         for (char c : text) plain = plain && c >= 0x20 && c < 0x7F;
         if (plain) {
@@ -123,7 +128,7 @@ void appendLocaleForms(std::string_view text, std::string& out) {
         }
     }
     for (char c : text) {
-        const std::string& form = localeForms[static_cast<uint8_t>(c)];
+        const std::string& form = locale.forms[static_cast<uint8_t>(c)];
         if (form.size() == 1)
             out.push_back(form[0]);
         else
@@ -131,14 +136,14 @@ void appendLocaleForms(std::string_view text, std::string& out) {
     }
 }
 
-bool localeIsUtf8() { return utf8Locale; }
+bool localeIsUtf8() { return locale.utf8; }
 
 int cp437FromLocale(std::string_view bytes, bool* isPrefix) {
     int found = -1;
     bool prefix = false;
     for (int byte = 0; byte < 256; ++byte) {
-        if (!hasLocaleForm[byte]) continue;
-        const std::string& form = localeForms[byte];
+        if (!locale.hasForm[byte]) continue;
+        const std::string& form = locale.forms[byte];
         if (form == bytes) {
             if (found < 0) found = byte;
         } else if (form.size() > bytes.size() && form.compare(0, bytes.size(), bytes) == 0) {

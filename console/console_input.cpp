@@ -9,6 +9,7 @@
 
 #include "console/console_flags.h"
 #include "console/console_output.h"
+#include "console/console_output_internal.h"
 #include "console/entry.h"
 #include "console/keyboard_host.h"
 #include "console/keys.h"
@@ -35,9 +36,13 @@ constexpr int keyTailPause = 30;     // the rest of a key's sequence, flushed af
 constexpr uint8_t ctrlC = 3;
 constexpr uint8_t ctrlZ = 26;
 
-KeyDecoder decoder;
-std::deque<Key> keysAhead;  // decoded from the terminal (or the current line), not used yet
-bool interruptCameAsSignal = false;
+// The keys on their way to the entries.
+struct KeysOnTheirWay {
+    KeyDecoder decoder;
+    std::deque<Key> keysAhead;  // decoded from the terminal (or the current line), not used yet
+    bool interruptCameAsSignal = false;
+};
+KeysOnTheirWay typed;
 
 // A byte of the keyboard host as an entry takes it, or keyboardSignalled for "read
 // again": the interrupt key as a signal reads like Ctrl-C typed; a hang-up of the
@@ -50,7 +55,7 @@ int entryByteOrEnd(int byte) {
     }
     if (byte != keyboardSignalled) return byte;
     if (takeSignalEvents(signalInterrupt) != 0) {
-        interruptCameAsSignal = true;
+        typed.interruptCameAsSignal = true;
         return ctrlC;
     }
     answerSignalsAtConsole();
@@ -69,8 +74,8 @@ int nextEntryByteOrEnd(int milliseconds) {
 // The next key from the terminal keyboard. The cursor shows while the program waits.
 Key nextTypedKey() {
     bool shown = false;
-    while (keysAhead.empty()) {
-        int wait = keyWaitMilliseconds(decoder);
+    while (typed.keysAhead.empty()) {
+        int wait = keyWaitMilliseconds(typed.decoder);
         if (wait < 0 && !shown) {
             presentScreen();
             setCursorVisible(true);
@@ -81,17 +86,17 @@ Key nextTypedKey() {
         if (byte == keyboardEnded) raiseRunTimeErrorAt(errorInputPastEnd, operationCallSite());
         // The raw keyboard makes the suspend key a byte; under a shell with job
         // control it suspends the run as the terminal's own key would.
-        if (byte == ctrlZ && suspendIsAllowed() && decoder.state == KeyDecoder::State::idle) {
+        if (byte == ctrlZ && suspendIsAllowed() && typed.decoder.state == KeyDecoder::State::idle) {
             answerTerminalEvents(signalSuspend);
             continue;
         }
-        std::vector<Key> keys =
-            byte == keyboardTimedOut ? feedTimeout(decoder) : feedKeyByte(decoder, static_cast<uint8_t>(byte));
-        keysAhead.insert(keysAhead.end(), keys.begin(), keys.end());
+        std::vector<Key> keys = byte == keyboardTimedOut ? feedTimeout(typed.decoder)
+                                                         : feedKeyByte(typed.decoder, static_cast<uint8_t>(byte));
+        typed.keysAhead.insert(typed.keysAhead.end(), keys.begin(), keys.end());
     }
     if (shown) setCursorVisible(false);
-    Key key = keysAhead.front();
-    keysAhead.pop_front();
+    Key key = typed.keysAhead.front();
+    typed.keysAhead.pop_front();
     return key;
 }
 
@@ -138,12 +143,12 @@ std::string readInputLine() {
 void readLineKeys() {
     const std::string line = readInputLine();
     for (char byte : line) {
-        std::vector<Key> keys = feedTextByte(decoder, static_cast<uint8_t>(byte));
-        keysAhead.insert(keysAhead.end(), keys.begin(), keys.end());
+        std::vector<Key> keys = feedTextByte(typed.decoder, static_cast<uint8_t>(byte));
+        typed.keysAhead.insert(typed.keysAhead.end(), keys.begin(), keys.end());
     }
-    std::vector<Key> rest = feedTimeout(decoder);  // a character cut off by the line's end
-    keysAhead.insert(keysAhead.end(), rest.begin(), rest.end());
-    keysAhead.push_back(plainKey(KeyKind::enter));
+    std::vector<Key> rest = feedTimeout(typed.decoder);  // a character cut off by the line's end
+    typed.keysAhead.insert(typed.keysAhead.end(), rest.begin(), rest.end());
+    typed.keysAhead.push_back(plainKey(KeyKind::enter));
 }
 
 // A terminal read line by line echoes the entry itself; where the transcript goes
@@ -173,8 +178,8 @@ std::string readEntry() {
         readLineKeys();
     }
     for (;;) {
-        Key key = fromKeyboard ? nextTypedKey() : keysAhead.front();
-        if (!fromKeyboard) keysAhead.pop_front();
+        Key key = fromKeyboard ? nextTypedKey() : typed.keysAhead.front();
+        if (!fromKeyboard) typed.keysAhead.pop_front();
         switch (feedKey(editor, key)) {
         case EditResult::continued:
             drawEntry(screen, view, editor);
@@ -240,11 +245,11 @@ NumberResult readNumber(std::string_view prompt, NumberTarget target) {
     return readNumber(prompt, NumberTarget::integer).integer;
 }
 
-bool interruptTypedAtTerminal() { return rawKeyboardIsOn() && !interruptCameAsSignal; }
+bool interruptTypedAtTerminal() { return rawKeyboardIsOn() && !typed.interruptCameAsSignal; }
 
 void discardPendingKeys() {
-    keysAhead.clear();
-    decoder = KeyDecoder{};
+    typed.keysAhead.clear();
+    typed.decoder = KeyDecoder{};
     discardTypedKeys();
 }
 

@@ -7,6 +7,7 @@
 #include "console/charset_host.h"
 #include "console/console_flags.h"
 #include "console/console_output.h"
+#include "console/console_output_internal.h"
 #include "console/keyboard_host.h"
 
 void startConsole() {

@@ -25,12 +25,15 @@
 
 namespace {
 
-termios savedSettings;
-termios rawSettings;
-bool rawIsOn = false;
-
-// How standard input ended: it stays so, every later read gives the same.
-int inputEnd = 0;  // 0 while it goes on; keyboardEnded or keyboardHungUp after
+// The keyboard as the run has it.
+struct Keyboard {
+    termios savedSettings;  // as found at the start, given back at the end
+    termios rawSettings;    // raw mode, set again after a stop
+    bool rawIsOn = false;
+    // How standard input ended: it stays so, every later read gives the same.
+    int inputEnd = 0;  // 0 while it goes on; keyboardEnded or keyboardHungUp after
+};
+Keyboard keyboard;
 
 enum class Wait { readable, hungUp, timedOut, signalled };
 
@@ -48,9 +51,9 @@ Wait waitReadable(int milliseconds) {
 }  // namespace
 
 bool startRawKeyboard() {
-    if (rawIsOn || !isatty(STDIN_FILENO)) return rawIsOn;
-    if (tcgetattr(STDIN_FILENO, &savedSettings) != 0) return false;
-    termios raw = savedSettings;
+    if (keyboard.rawIsOn || !isatty(STDIN_FILENO)) return keyboard.rawIsOn;
+    if (tcgetattr(STDIN_FILENO, &keyboard.savedSettings) != 0) return false;
+    termios raw = keyboard.savedSettings;
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_cflag |= CS8;
@@ -59,16 +62,16 @@ bool startRawKeyboard() {
     raw.c_cc[VTIME] = 0;
     // TCSANOW keeps what was typed before the program was ready: the first entry gets it.
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return false;
-    rawSettings = raw;
-    rawIsOn = true;
+    keyboard.rawSettings = raw;
+    keyboard.rawIsOn = true;
     return true;
 }
 
-bool rawKeyboardIsOn() { return rawIsOn; }
+bool rawKeyboardIsOn() { return keyboard.rawIsOn; }
 
 // Whoever had the terminal while the program was stopped may have changed it.
 void retakeRawKeyboard() {
-    if (rawIsOn) tcsetattr(STDIN_FILENO, TCSANOW, &rawSettings);
+    if (keyboard.rawIsOn) tcsetattr(STDIN_FILENO, TCSANOW, &keyboard.rawSettings);
 }
 
 // A signal that breaks into the drain is answered later; the settings are put
@@ -76,13 +79,13 @@ void retakeRawKeyboard() {
 // taken up again by the system) means the user will not wait for the terminal to
 // take the rest: the settings then go back at once.
 bool giveKeyboardBack() {
-    if (!rawIsOn) return true;
+    if (!keyboard.rawIsOn) return true;
     int when = TCSADRAIN;
-    while (tcsetattr(STDIN_FILENO, when, &savedSettings) != 0) {
+    while (tcsetattr(STDIN_FILENO, when, &keyboard.savedSettings) != 0) {
         if (errno != EINTR) return false;
         if (pendingSignalEvents(signalEnd) != 0) when = TCSANOW;
     }
-    rawIsOn = false;
+    keyboard.rawIsOn = false;
     return true;
 }
 
@@ -95,7 +98,7 @@ bool giveKeyboardBack() {
 // only the poll's POLLHUP beside it tells the two apart. (A pipe whose writer has
 // gone polls the same way: the caller knows which one standard input is.)
 int readKeyboardByte(int milliseconds) {
-    while (inputEnd == 0) {
+    while (keyboard.inputEnd == 0) {
         const Wait wait = waitReadable(milliseconds);
         if (wait == Wait::timedOut) return keyboardTimedOut;
         if (wait == Wait::signalled) return keyboardSignalled;
@@ -104,20 +107,20 @@ int readKeyboardByte(int milliseconds) {
         if (count == 1) return byte;
         if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         const bool failed = count < 0 && errno == EIO;
-        inputEnd = rawIsOn || failed || wait == Wait::hungUp ? keyboardHungUp : keyboardEnded;
+        keyboard.inputEnd = keyboard.rawIsOn || failed || wait == Wait::hungUp ? keyboardHungUp : keyboardEnded;
     }
-    return inputEnd;
+    return keyboard.inputEnd;
 }
 
-int keyboardInputEnd() { return inputEnd; }
+int keyboardInputEnd() { return keyboard.inputEnd; }
 
 int endKeyboardInput() {
-    if (inputEnd == 0) inputEnd = keyboardEnded;
-    return inputEnd;
+    if (keyboard.inputEnd == 0) keyboard.inputEnd = keyboardEnded;
+    return keyboard.inputEnd;
 }
 
 void discardTypedKeys() {
-    if (!rawIsOn) return;
+    if (!keyboard.rawIsOn) return;
     tcflush(STDIN_FILENO, TCIFLUSH);
 }
 

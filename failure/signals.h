@@ -6,7 +6,7 @@
 // program answers the record where it waits or writes, and only there: an ending
 // signal between any two steps (answerSignalsOrEnd, failure/endings.h), the
 // terminal's own events in the console's waits and flushes
-// (answerSignalsAtConsole, console/console_output.h), the interrupt key in the
+// (answerSignalsAtConsole, console/console_output_internal.h), the interrupt key in the
 // key waits.
 
 // What the signals asked for, one bit each.

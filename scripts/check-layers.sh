@@ -1,6 +1,7 @@
 #!/bin/sh
 # Fails on an #include against the direction of the folders the README gives
-# under "Where things live", on a circle of includes between the program's files,
+# under "Where things live", on an include of a folder's own header (one named
+# *_internal.h) from another folder, on a circle of includes between the program's files,
 # and on a header of the operating system in a file that is not one of the host
 # files.
 #
@@ -37,6 +38,12 @@ folder_rule() {
     from=${1%%/*}
     to=${2%%/*}
     [ "$from" = "$to" ] && return 0
+    case $2 in
+    *_internal.h)
+        echo "$2 is $to/'s own: only $to/ includes it"
+        return 0
+        ;;
+    esac
     case $from in
     app) ;;
     agenda_db)

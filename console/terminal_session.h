@@ -1,0 +1,113 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/entry.h"
+#include "console/line_editor.h"
+#include "console/plain_form.h"
+#include "console/screen.h"
+#include "console/terminal_phase.h"
+#include "console/terminal_renderer.h"
+#include "console/transcript.h"
+#include "console/window_host.h"
+
+// How the screen reaches standard output.
+enum class OutputMode {
+    terminal,    // VT100/xterm sequences that make the terminal show the model
+    transcript,  // plain lines, no escape sequences, no bells (a file, a pipe, TERM=dumb)
+};
+
+// A point in the pending bytes: once the bytes before `end` have gone out, the
+// terminal has been sent every row up to scroll number `scrolls`.
+struct ScrollMark {
+    size_t end;
+    long scrolls;
+};
+
+// Everything the console knows of standard output, in one place: the screen model,
+// what the terminal has been sent of it and what it still is to be sent, and how
+// it is shown. The actions of a change of phase are its functions; they append to
+// `out`, the bytes on their way, and call nothing of the system, so that a test can
+// hold them to a byte sink. The console's operations (console/console_output.cpp)
+// measure the window, write `out` and answer the signals.
+struct TerminalSession {
+    OutputMode mode = OutputMode::transcript;  // chosen once at the start
+    // What standard output shows and whose it is (console/terminal_phase.h). A window
+    // smaller than the screen would wrap and scroll the model's rows into each other,
+    // and dates would stand beside the wrong names: such a window shows a notice and
+    // the plain form of the run below it instead, until it is large enough.
+    TerminalPhase phase = TerminalPhase::notStarted;
+    WindowSize window;  // as last measured; 0 x 0 where there is none
+
+    Screen screen;              // the one screen model
+    TerminalRenderer renderer;  // what the terminal shows of it, and how it is brought up to it
+    Transcript transcript;      // the model as plain lines, for a file, a pipe or the plain form
+    PlainForm plain;            // the transcript's lines for a window too small for the model
+    std::string plainScratch;   // the transcript's bytes on their way into the plain form
+    bool cursorWanted = false;  // a key is awaited: the cursor shows wherever the model is shown
+
+    // The entry being typed, the line editor's own (console/console_input.cpp), while
+    // it is shown: the plain form draws it again after a change of the window.
+    const EntryView* entryView = nullptr;
+    const LineEditor* entryEditor = nullptr;
+
+    // The bytes on their way to standard output, and what the terminal has got:
+    // every row that scrolled off the model up to scrollsDelivered has been written
+    // to it, the rest (the rows owed) lies in `out` behind its marks, or nowhere once
+    // `out` had to be dropped: the plain form then shows the rows owed first.
+    std::string out;
+    std::vector<ScrollMark> marks;
+    long scrollsDelivered = 0;
+
+    // The flush clock (console/console_output.cpp: the flush policy).
+    std::chrono::steady_clock::time_point lastFlush = std::chrono::steady_clock::now();
+    int operationsUntilClockRead = 8;  // operations until the clock is read again
+
+    // The start: `mode` and the first phase, in the window as it is.
+    void start(OutputMode outputMode, WindowSize measured);
+    // The phase after `event` and its action done into `out`; `measured` is the
+    // window as it is now, where the event measures it (start, resize, resume,
+    // giveBack). Gives the action done: after giveBackOnceMore the caller writes
+    // `out` whatever happens.
+    TerminalAction change(TerminalEvent event, WindowSize measured);
+    // `count` bytes at the front of `out` have reached standard output.
+    void sent(size_t count);
+    // Drops everything pending: nothing of it will reach the terminal.
+    void dropPending();
+
+    // Whether the window holds the model (a window that tells no size does).
+    bool windowHoldsModel() const;
+    // The first scroll whose row the terminal has not been sent.
+    long firstScrollOwed() const { return scrollsDelivered + 1; }
+
+    // Output through the model and into the transcript.
+    void putByte(uint8_t byte);
+    void putText(std::string_view text);
+    void putLineEnd();
+    // Brings the terminal up to the model, into `out`, while it shows the model.
+    void present();
+    void setCursorVisible(bool visible);
+    void mirrorToTranscript(int row, int column, std::string_view text);
+    void presentEntry(const EntryView& view, const LineEditor& editor);
+    void endPresentedEntry();
+
+private:
+    template <typename Write>
+    void intoTranscript(const Write& write);
+    void noteScrolls();
+    void appendRowsOwed(std::string& to) const;
+    int lineEndsToFreshRow() const;
+    // The actions of a change of phase.
+    void perform(TerminalAction action, TerminalPhase before);
+    void drawModel();
+    void showPlain();
+    void giveBackForStop(TerminalPhase before);
+    void giveBackModel();
+    void giveBackPlain();
+    void giveBackOnceMore();
+};
