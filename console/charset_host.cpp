@@ -170,7 +170,7 @@ std::string cp437FormOfLocaleText(std::string_view text) {
         // A whole character the code page lacks is one "?", as a key of it is one bell.
         const Utf8Character character = decodeUtf8(text.substr(start));
         shown += '?';
-        start += utf8Locale && character.status == Utf8Status::complete ? character.length : 1;
+        start += locale.utf8 && character.status == Utf8Status::complete ? character.length : 1;
     }
     return shown;
 }
