@@ -92,5 +92,5 @@ private:
     size_t firstStored = 0;  // bytes of the first store: the cut goes after them
     int owedRefusal = 0;     // a refusal met before the file was safe, reported once it is
     std::array<unsigned char, largestBlockSize> oldStart{};  // its first blockSize bytes
-    size_t oldStartLength = 0;  // fewer than a block only where the old file ends there
+    size_t oldStartLength = 0;                               // fewer than a block only where the old file ends there
 };
