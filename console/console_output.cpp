@@ -196,8 +196,9 @@ void letTerminalCatchUp() {
 void giveScreenBack() {
     // What the terminal asked for up to now is answered while it is still the
     // run's: a suspension noted during the file's last store still stops the run,
-    // and a resize gets its repaint, with the rows owed, before the end.
-    sendEverythingOrEnd();
+    // and a resize gets its repaint, with the rows owed, before the end. A file
+    // or a pipe asks for nothing: its last bytes go out with the restore.
+    if (session.mode == OutputMode::terminal) sendEverythingOrEnd();
     const bool broken = session.phase == TerminalPhase::broken;
     // The restore goes into the pending bytes, which from now on no repaint throws
     // away: the terminal's signals are no longer answered.
