@@ -417,6 +417,57 @@ TEST(TerminalJobControl, SuspendGivesTheTerminalBackAndFgRepaints) {
     }
 }
 
+// Typed while the years are listed, Ctrl-Z suspends the run as the terminal's own
+// key does, and after fg it goes on with nothing lost; Ctrl-C there has no effect
+// at all. The program is started from an interactive shell, its listing slowed.
+TEST(TerminalJobControl, KeysTypedDuringTheListingSuspendOrAreLeftAlone) {
+    NEED_TMUX();
+    const Rows expected = widestHolidayLines();
+    ASSERT_EQ(expected.size(), 1200u);
+    for (ShellCase c :
+         {ShellCase{"dash", true}, ShellCase{"dash", false}, ShellCase{"bash", true}, ShellCase{"bash", false}}) {
+        const bool suspend = c.byKey;  // Ctrl-Z typed, or Ctrl-C
+        SCOPED_TRACE(std::string(c.shell) + (suspend ? " Ctrl-Z" : " Ctrl-C"));
+        if (std::system(("command -v " + std::string(c.shell) + " >/dev/null").c_str()) != 0)
+            GTEST_SKIP() << c.shell << " is not installed";
+        TempDir dir;
+        const std::string options = std::string(c.shell) == "bash" ? " --norc --noprofile -i" : " -i";
+        TmuxSession terminal(dir.path, std::string("PS1='$ ' ") + c.shell + options);
+        ASSERT_TRUE(terminal.waitForText("$"));
+        // What follows the program on the same line needs no input: a Ctrl-C left
+        // in it goes to the shell's next line.
+        terminal.type("stty -g > before; " + slowListing + program +
+                      (suspend ? "" : "; echo $? > status; stty -g > after"));
+        terminal.press("Enter");
+        ASSERT_TRUE(typeYears(terminal, "1900", "2099"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const int pid = terminal.programPid();
+        ASSERT_NE(pid, 0);
+        terminal.press(suspend ? "C-z" : "C-c");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+        ASSERT_FALSE(stat.empty() || stat.find(") Z") != std::string::npos) << "the run was over before the key";
+        if (suspend) {
+            ASSERT_TRUE(terminal.waitForText("Stopped"));
+            terminal.type("fg");
+            terminal.press("Enter");
+        }
+        ASSERT_TRUE(terminal.waitForText(lastClosingLine, std::chrono::seconds(30)));
+        if (suspend) {
+            terminal.waitUntilQuiet();
+            terminal.type("echo $? > status; stty -g > after");
+            terminal.press("Enter");
+        }
+        for (int i = 0; i < 500 && readFile(dir.file("after")).empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        terminal.waitUntilQuiet();
+        EXPECT_EQ(readFile(dir.file("status")), "0\n");
+        EXPECT_EQ(readFile(dir.file("after")), readFile(dir.file("before")));
+        EXPECT_EQ(inOrder(expected, terminal.history()), expected.size());
+        EXPECT_EQ(readFile(dir.file("OSTERN.ADB")).size(), 60672u);
+    }
+}
+
 // --- The screen elsewhere, the keyboard a terminal ---
 
 TEST(TerminalRedirected, APipeOrFileKeepsTheTerminalsLineEditing) {
