@@ -426,18 +426,24 @@ struct ShellCase {
     bool byKey;  // Ctrl-Z typed, or kill -TSTP
 };
 
+// The command that starts `shell` as an interactive shell with that prompt, or ""
+// where it is not installed. bash is kept from its start-up files, which may set
+// a prompt of their own.
+std::string interactiveShell(const std::string& shell) {
+    if (std::system(("command -v " + shell + " >/dev/null").c_str()) != 0) return "";
+    return "PS1='$ ' " + shell + (shell == "bash" ? " --norc --noprofile -i" : " -i");
+}
+
 TEST(TerminalJobControl, SuspendGivesTheTerminalBackAndFgRepaints) {
     NEED_TMUX();
     const Finished expected = undisturbedRun("2024", "2024");
     for (ShellCase c :
          {ShellCase{"dash", true}, ShellCase{"dash", false}, ShellCase{"bash", true}, ShellCase{"bash", false}}) {
         SCOPED_TRACE(std::string(c.shell) + (c.byKey ? " Ctrl-Z" : " kill -TSTP"));
-        if (std::system(("command -v " + std::string(c.shell) + " >/dev/null").c_str()) != 0)
-            GTEST_SKIP() << c.shell << " is not installed";
+        const std::string shell = interactiveShell(c.shell);
+        if (shell.empty()) GTEST_SKIP() << c.shell << " is not installed";
         TempDir dir;
-        // bash is kept from its start-up files, which may set a prompt of their own.
-        const std::string options = std::string(c.shell) == "bash" ? " --norc --noprofile -i" : " -i";
-        TmuxSession terminal(dir.path, std::string("PS1='$ ' ") + c.shell + options);
+        TmuxSession terminal(dir.path, shell);
         ASSERT_TRUE(terminal.waitForText("$"));
         terminal.type("stty -g > before; " + program);
         terminal.press("Enter");
@@ -486,15 +492,17 @@ TEST(TerminalJobControl, KeysTypedDuringTheListingSuspendOrAreLeftAlone) {
     NEED_TMUX();
     const Rows expected = widestHolidayLines();
     ASSERT_EQ(expected.size(), 1200u);
-    for (ShellCase c :
-         {ShellCase{"dash", true}, ShellCase{"dash", false}, ShellCase{"bash", true}, ShellCase{"bash", false}}) {
-        const bool suspend = c.byKey;  // Ctrl-Z typed, or Ctrl-C
+    struct KeyCase {
+        const char* shell;
+        bool suspend;  // Ctrl-Z typed, or Ctrl-C
+    };
+    for (KeyCase c : {KeyCase{"dash", true}, KeyCase{"dash", false}, KeyCase{"bash", true}, KeyCase{"bash", false}}) {
+        const bool suspend = c.suspend;
         SCOPED_TRACE(std::string(c.shell) + (suspend ? " Ctrl-Z" : " Ctrl-C"));
-        if (std::system(("command -v " + std::string(c.shell) + " >/dev/null").c_str()) != 0)
-            GTEST_SKIP() << c.shell << " is not installed";
+        const std::string shell = interactiveShell(c.shell);
+        if (shell.empty()) GTEST_SKIP() << c.shell << " is not installed";
         TempDir dir;
-        const std::string options = std::string(c.shell) == "bash" ? " --norc --noprofile -i" : " -i";
-        TmuxSession terminal(dir.path, std::string("PS1='$ ' ") + c.shell + options);
+        TmuxSession terminal(dir.path, shell);
         ASSERT_TRUE(terminal.waitForText("$"));
         // What follows the program on the same line needs no input: a Ctrl-C left
         // in it goes to the shell's next line.
