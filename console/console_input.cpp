@@ -161,11 +161,22 @@ void mirrorEntry(const Screen& screen, const EntryView& view, const LineEditor& 
     if (!terminalEchoesEntries()) mirrorToTranscript(entryStartRow(screen, view), view.startColumn, editor.text);
 }
 
+// The keyboard read key by key while an entry lasts; the suspend key the
+// terminal's again once it has ended. (An interrupted entry never ends: the key
+// prompt and the ending read the keyboard as the entry did.)
+struct KeyboardForEntry {
+    KeyboardForEntry() { useKeyboardFor(KeyboardUse::entry); }
+    ~KeyboardForEntry() { useKeyboardFor(KeyboardUse::betweenEntries); }
+    KeyboardForEntry(const KeyboardForEntry&) = delete;
+    KeyboardForEntry& operator=(const KeyboardForEntry&) = delete;
+};
+
 // One entry, echoed from the cursor; returns its text when Enter ends it, with the
 // cursor in column 1 of the row below it.
 std::string readEntry() {
     // One wait for every key or byte: the signals are let in by the waits alone.
     const SignalsHeldBetweenWaits held;
+    const KeyboardForEntry keyboardForEntry;
     Screen& screen = consoleScreen();
     bool fromKeyboard = rawKeyboardIsOn();
     LineEditor editor;
@@ -256,7 +267,8 @@ void discardPendingKeys() {
 void waitForAnyKey() {
     flushConsole();
     // A terminal that keeps its own line editing would wait for Enter; for this
-    // one key it is put into raw mode.
+    // one key it is put into raw mode. Every key is a byte for it, Ctrl-Z included.
+    useKeyboardFor(KeyboardUse::entry);
     const bool rawForThisKey = !rawKeyboardIsOn() && startRawKeyboard();
     // An ending signal cuts the wait short, and is left for the ending to answer.
     if (pauseMilliseconds(keyPromptPause)) {

@@ -14,10 +14,14 @@
 // Raw mode for the whole run: the entry does its own echo and editing, reads Enter
 // as CR (ICRNL off) and Ctrl-C as byte 3 (ISIG off), so the interrupt key acts only
 // while an entry reads it. Output processing is off as well; the screen sends its
-// own CR LF and positioning. The settings are applied and given back without
-// flushing the input (TCSANOW, TCSADRAIN): keys typed before the program was ready
-// go to its first entry, and keys typed after its last entry are left to whatever
-// reads the terminal next.
+// own CR LF and positioning. Between entries nothing reads the keyboard, so the
+// suspend key is left to the terminal (ISIG on, with only its suspend character:
+// the interrupt and quit characters switched off stay bytes in the input, and
+// NOFLSH keeps the input and the output when the terminal sends the signal); the
+// suspension then takes the path of any SIGTSTP. The settings are applied and
+// given back without flushing the input (TCSANOW, TCSADRAIN): keys typed before the
+// program was ready go to its first entry, and keys typed after its last entry,
+// Ctrl-C included, are left to whatever reads the terminal next.
 //
 // Every wait goes through failure/wait_host.h: it sleeps until a byte comes, its
 // time runs out or a signal asks for an answer, with no window in which a signal
@@ -27,8 +31,10 @@ namespace {
 
 // The keyboard as the run has it.
 struct Keyboard {
-    termios savedSettings;  // as found at the start, given back at the end
-    termios rawSettings;    // raw mode, set again after a stop
+    termios savedSettings;    // as found at the start, given back at the end
+    termios entrySettings;    // raw mode for an entry: every key a byte
+    termios betweenSettings;  // raw mode between entries: the suspend key the terminal's
+    KeyboardUse use = KeyboardUse::betweenEntries;
     bool rawIsOn = false;
     // How standard input ended: it stays so, every later read gives the same.
     int inputEnd = 0;  // 0 while it goes on; keyboardEnded or keyboardHungUp after
@@ -48,6 +54,17 @@ Wait waitReadable(int milliseconds) {
     return Wait::readable;
 }
 
+const termios& settingsInUse() {
+    return keyboard.use == KeyboardUse::entry ? keyboard.entrySettings : keyboard.betweenSettings;
+}
+
+// TCSANOW: the two forms differ only in how keys still to come are read.
+bool applySettingsInUse() {
+    while (tcsetattr(STDIN_FILENO, TCSANOW, &settingsInUse()) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
 }  // namespace
 
 bool startRawKeyboard() {
@@ -60,18 +77,32 @@ bool startRawKeyboard() {
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    keyboard.entrySettings = raw;
+    // A run that cannot be suspended (started with SIGTSTP ignored) leaves Ctrl-Z a
+    // byte between entries as well.
+    termios between = raw;
+    between.c_lflag |= ISIG | NOFLSH;
+    between.c_cc[VINTR] = _POSIX_VDISABLE;
+    between.c_cc[VQUIT] = _POSIX_VDISABLE;
+    if (!suspendIsAllowed()) between.c_cc[VSUSP] = _POSIX_VDISABLE;
+    keyboard.betweenSettings = between;
     // TCSANOW keeps what was typed before the program was ready: the first entry gets it.
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return false;
-    keyboard.rawSettings = raw;
+    if (!applySettingsInUse()) return false;
     keyboard.rawIsOn = true;
     return true;
 }
 
 bool rawKeyboardIsOn() { return keyboard.rawIsOn; }
 
+void useKeyboardFor(KeyboardUse use) {
+    if (keyboard.use == use) return;
+    keyboard.use = use;
+    if (keyboard.rawIsOn) (void)applySettingsInUse();  // refused, the keys read as before
+}
+
 // Whoever had the terminal while the program was stopped may have changed it.
 void retakeRawKeyboard() {
-    if (keyboard.rawIsOn) tcsetattr(STDIN_FILENO, TCSANOW, &keyboard.rawSettings);
+    if (keyboard.rawIsOn) (void)applySettingsInUse();
 }
 
 // A signal that breaks into the drain is answered later; the settings are put

@@ -4,15 +4,27 @@
 // input. Nothing here ends the program: a wait that a signal cuts short says so,
 // and the caller decides what the signal means.
 
-// On a terminal standard input: saves its settings and switches raw mode on (no
-// echo, no line buffering, Ctrl-C a byte, Enter a CR). True when raw mode is on.
+// Raw mode has two forms. For an entry and the key prompt every key is a byte
+// (no echo, no line buffering, Ctrl-C and Ctrl-Z bytes, Enter a CR): the entry
+// answers them itself. Between entries (while the screen is drawn, the years are
+// listed and the file is written) the terminal's own suspend key suspends the run,
+// and the interrupt and quit keys stay bytes in the input, for the next entry or
+// for whatever reads the terminal after the run.
+enum class KeyboardUse { entry, betweenEntries };
+
+// On a terminal standard input: saves its settings and switches raw mode on, in
+// the form of the keyboard's use (betweenEntries until told otherwise). True when
+// raw mode is on.
 bool startRawKeyboard();
 bool rawKeyboardIsOn();
+// Sets the keyboard's use, and raw mode's form for it where raw mode is on.
+void useKeyboardFor(KeyboardUse use);
 // Gives the terminal its saved settings back, once the output sent so far has
 // gone out; safe to call more than once. False when the terminal refused them
 // (raw mode stays on, for a later call to try again).
 bool giveKeyboardBack();
-// Sets raw mode again where it is on (after the process was stopped and continued).
+// Sets raw mode again where it is on, in the form of the keyboard's use (after
+// the process was stopped and continued).
 void retakeRawKeyboard();
 
 inline constexpr int keyboardTimedOut = -1;

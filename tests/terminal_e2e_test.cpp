@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -30,8 +31,12 @@ const std::string program = shellQuote(zeblorinBinary);
 
 // A listing slowed down by a slow file (the tests' preload library), so that a
 // test can hold the program while the years go by.
-const std::string slowListing = "LD_PRELOAD=" + shellQuote(ZEBLORIN_WRITE_SHIM) +
-                                " ZEBLORIN_SHIM_SLOW_FILES_MS=10 ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
+std::string listingSlowedBy(int milliseconds) {
+    return "LD_PRELOAD=" + shellQuote(ZEBLORIN_WRITE_SHIM) +
+           " ZEBLORIN_SHIM_SLOW_FILES_MS=" + std::to_string(milliseconds) +
+           " ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
+}
+const std::string slowListing = listingSlowedBy(10);
 
 // How many of `expected` appear in `seen` in their order; lines between them, and
 // a line seen twice, do not matter.
@@ -356,6 +361,63 @@ TEST(TerminalScrollback, EveryListedHolidayReachesTheScrollbackWhateverTheWindow
     }
 }
 
+// The rows of `seen` that are holidays of `expected` from further back than one
+// screen: behind a later holiday by more than 24 rows.
+Rows staleRows(const Rows& expected, const Rows& seen) {
+    std::map<std::string, size_t> position;
+    for (size_t i = 0; i < expected.size(); ++i) position[expected[i]] = i;
+    Rows stale;
+    size_t latest = 0;
+    for (const std::string& line : seen) {
+        auto found = position.find(line);
+        if (found == position.end()) continue;
+        if (found->second + 24 < latest) stale.push_back(line);
+        latest = std::max(latest, found->second);
+    }
+    return stale;
+}
+
+// A storm of 20 resizes in about 2 s, to sizes that hold the screen, while the
+// years are listed and while the run ends: every holiday reaches the scrollback
+// in order, and a repaint repeats at most the rows of one screen. A storm over
+// before the run leaves the last screen an undisturbed run leaves; one that goes
+// on after the run meets the shell's terminal, which the window reflows.
+TEST(TerminalScrollback, AStormOfResizesLosesNothingAndBringsBackNoStaleRow) {
+    NEED_TMUX();
+    const Rows expected = widestHolidayLines();
+    ASSERT_EQ(expected.size(), 1200u);
+    const Finished undisturbed = undisturbedRun("1900", "2099");
+    struct Storm {
+        const char* when;
+        int blockMilliseconds;  // the listing takes about 120 blocks
+        int millisecondsBefore;
+        bool overBeforeTheRun;  // the listing takes longer than the wait and the storm
+    };
+    for (Storm storm : {Storm{"within the listing", 60, 1000, true}, Storm{"on past the end", 15, 1000, false}}) {
+        SCOPED_TRACE(storm.when);
+        TempDir dir;
+        TmuxSession terminal(dir.path, listingSlowedBy(storm.blockMilliseconds) + program);
+        ASSERT_TRUE(typeYears(terminal, "1900", "2099"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(storm.millisecondsBefore));
+        const std::pair<int, int> sizes[] = {{90, 30}, {80, 25},  {100, 26}, {85, 40},
+                                             {80, 24}, {120, 50}, {81, 25},  {80, 25}};
+        for (int resize = 0; resize < 20; ++resize) {
+            terminal.resize(sizes[resize % 8].first, sizes[resize % 8].second);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        terminal.resize(80, 25);
+        EXPECT_EQ(terminal.waitForExit(std::chrono::seconds(30)), 0);
+        terminal.waitUntilQuiet();
+        const Rows history = terminal.history();
+        EXPECT_EQ(inOrder(expected, history), expected.size());
+        EXPECT_EQ(staleRows(expected, history), Rows{});
+        if (storm.overBeforeTheRun) {
+            EXPECT_EQ(firstRows(terminal, 24), undisturbed.rows);
+        }
+        EXPECT_EQ(readFile(dir.file("OSTERN.ADB")), undisturbed.file);
+    }
+}
+
 // --- Job control ---
 
 // The program started from an interactive shell in the pane; the shell's prompt is "$ ".
@@ -364,18 +426,24 @@ struct ShellCase {
     bool byKey;  // Ctrl-Z typed, or kill -TSTP
 };
 
+// The command that starts `shell` as an interactive shell with that prompt, or ""
+// where it is not installed. bash is kept from its start-up files, which may set
+// a prompt of their own.
+std::string interactiveShell(const std::string& shell) {
+    if (std::system(("command -v " + shell + " >/dev/null").c_str()) != 0) return "";
+    return "PS1='$ ' " + shell + (shell == "bash" ? " --norc --noprofile -i" : " -i");
+}
+
 TEST(TerminalJobControl, SuspendGivesTheTerminalBackAndFgRepaints) {
     NEED_TMUX();
     const Finished expected = undisturbedRun("2024", "2024");
     for (ShellCase c :
          {ShellCase{"dash", true}, ShellCase{"dash", false}, ShellCase{"bash", true}, ShellCase{"bash", false}}) {
         SCOPED_TRACE(std::string(c.shell) + (c.byKey ? " Ctrl-Z" : " kill -TSTP"));
-        if (std::system(("command -v " + std::string(c.shell) + " >/dev/null").c_str()) != 0)
-            GTEST_SKIP() << c.shell << " is not installed";
+        const std::string shell = interactiveShell(c.shell);
+        if (shell.empty()) GTEST_SKIP() << c.shell << " is not installed";
         TempDir dir;
-        // bash is kept from its start-up files, which may set a prompt of their own.
-        const std::string options = std::string(c.shell) == "bash" ? " --norc --noprofile -i" : " -i";
-        TmuxSession terminal(dir.path, std::string("PS1='$ ' ") + c.shell + options);
+        TmuxSession terminal(dir.path, shell);
         ASSERT_TRUE(terminal.waitForText("$"));
         terminal.type("stty -g > before; " + program);
         terminal.press("Enter");
@@ -414,6 +482,59 @@ TEST(TerminalJobControl, SuspendGivesTheTerminalBackAndFgRepaints) {
         terminal.press("Enter");
         EXPECT_TRUE(terminal.waitForText("status=0"));
         EXPECT_EQ(readFile(dir.file("OSTERN.ADB")), expected.file);
+    }
+}
+
+// Typed while the years are listed, Ctrl-Z suspends the run as the terminal's own
+// key does, and after fg it goes on with nothing lost; Ctrl-C there has no effect
+// at all. The program is started from an interactive shell, its listing slowed.
+TEST(TerminalJobControl, KeysTypedDuringTheListingSuspendOrAreLeftAlone) {
+    NEED_TMUX();
+    const Rows expected = widestHolidayLines();
+    ASSERT_EQ(expected.size(), 1200u);
+    struct KeyCase {
+        const char* shell;
+        bool suspend;  // Ctrl-Z typed, or Ctrl-C
+    };
+    for (KeyCase c : {KeyCase{"dash", true}, KeyCase{"dash", false}, KeyCase{"bash", true}, KeyCase{"bash", false}}) {
+        const bool suspend = c.suspend;
+        SCOPED_TRACE(std::string(c.shell) + (suspend ? " Ctrl-Z" : " Ctrl-C"));
+        const std::string shell = interactiveShell(c.shell);
+        if (shell.empty()) GTEST_SKIP() << c.shell << " is not installed";
+        TempDir dir;
+        TmuxSession terminal(dir.path, shell);
+        ASSERT_TRUE(terminal.waitForText("$"));
+        // What follows the program on the same line needs no input: a Ctrl-C left
+        // in it goes to the shell's next line.
+        terminal.type("stty -g > before; " + slowListing + program +
+                      (suspend ? "" : "; echo $? > status; stty -g > after"));
+        terminal.press("Enter");
+        ASSERT_TRUE(typeYears(terminal, "1900", "2099"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const int pid = terminal.programPid();
+        ASSERT_NE(pid, 0);
+        terminal.press(suspend ? "C-z" : "C-c");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+        ASSERT_FALSE(stat.empty() || stat.find(") Z") != std::string::npos) << "the run was over before the key";
+        if (suspend) {
+            ASSERT_TRUE(terminal.waitForText("Stopped"));
+            terminal.type("fg");
+            terminal.press("Enter");
+        }
+        ASSERT_TRUE(terminal.waitForText(lastClosingLine, std::chrono::seconds(30)));
+        if (suspend) {
+            terminal.waitUntilQuiet();
+            terminal.type("echo $? > status; stty -g > after");
+            terminal.press("Enter");
+        }
+        for (int i = 0; i < 500 && readFile(dir.file("after")).empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        terminal.waitUntilQuiet();
+        EXPECT_EQ(readFile(dir.file("status")), "0\n");
+        EXPECT_EQ(readFile(dir.file("after")), readFile(dir.file("before")));
+        EXPECT_EQ(inOrder(expected, terminal.history()), expected.size());
+        EXPECT_EQ(readFile(dir.file("OSTERN.ADB")).size(), 60672u);
     }
 }
 
