@@ -5,6 +5,7 @@
 #include "agenda_db/header_block.h"
 #include "agenda_db/output_channel.h"
 #include "agenda_db/record_state.h"
+#include "app/command_line.h"
 #include "app/listing.h"
 #include "app/run_state.h"
 #include "app/year_range_dialog.h"
@@ -31,7 +32,10 @@ void writeAgendaFile(const YearRange& range) {
 // The same road for the calendar file: its head in place of the header block,
 // one event per holiday (through listHoliday), its end in place of the index.
 void writeCalendarFile(const YearRange& range) {
-    openOutputFile(calendarFileName, calendarBlockSize);
+    if (calendarFileName == standardOutputName || calendarDescriptor >= 0)
+        openOutputDescriptor(calendarDescriptor, calendarBlockSize);
+    else
+        openWholeOutputFile(calendarFileName, calendarBlockSize);
     writeCalendarHead();
     printBanner();
 
