@@ -134,7 +134,11 @@ void writeBytes(std::string_view bytes) {
     if (openedFile.road == FileRoad::inPlace && openedFile.regular)
         hostError = answeringSignals([] { return outputChannel.cutToStored(); });
     if (hostError == 0) hostError = answeringSignals([] { return outputChannel.sync(); });
-    if (hostError == 0 && openedFile.road == FileRoad::whole) hostError = putFileInPlace(&openedFile);
+    if (hostError == 0 && openedFile.road == FileRoad::whole) {
+        // An ending signal noted up to here ends the run with the old file.
+        answerSignalsOrEnd();
+        hostError = putFileInPlace(&openedFile);
+    }
     if (hostError == 0 && openedFile.newName) hostError = answeringSignals([] { return syncFolder(openedFile); });
     if (hostError != 0) raiseRunTimeError(errorNumberOfRefusal(hostError));
     hostError = closeAndRelease();
