@@ -34,9 +34,7 @@ int OutputChannel::begin(const WriteTarget& file, OldContent old, size_t fileBlo
     target = file;
     oldStartLength = got;
     // An old start that could not be read is as good as one that cannot be.
-    step = old == OldContent::none          ? Step::store
-           : readable && hostError == 0     ? Step::firstStore
-                                            : Step::cutBeforeStore;
+    step = old == OldContent::none ? Step::store : readable && hostError == 0 ? Step::firstStore : Step::cutBeforeStore;
     return 0;
 }
 

@@ -257,7 +257,8 @@ bool refusesNewName(int hostError) { return hostError == EACCES || hostError == 
 std::string spareNameFor(unsigned attempt) {
     unsigned char random[6] = {};
     if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
-        for (unsigned char& byte : random) byte = static_cast<unsigned char>(getpid() + attempt * 31 + (&byte - random));
+        for (unsigned char& byte : random)
+            byte = static_cast<unsigned char>(getpid() + attempt * 31 + (&byte - random));
     }
     constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string name = ".zeblorin-";
@@ -461,10 +462,15 @@ int nameNewFile(OpenedFile* opened) {
     } else if (renameat2(opened->folder, opened->spareName.c_str(), opened->folder, opened->name.c_str(),
                          RENAME_NOREPLACE) == 0) {
         opened->spareName.clear();
-    } else if (errno != EINVAL && errno != ENOSYS) {
+    } else {
         error = errno;
-    } else if (linkat(opened->folder, opened->spareName.c_str(), opened->folder, opened->name.c_str(), 0) != 0) {
-        error = errno;  // a file system without the rename that replaces nothing
+        // A file system without the rename that replaces nothing: a second name,
+        // and the spare one removed after.
+        const bool unsupported = error == EINVAL || error == ENOSYS;
+        if (unsupported)
+            error = linkat(opened->folder, opened->spareName.c_str(), opened->folder, opened->name.c_str(), 0) == 0
+                        ? 0
+                        : errno;
     }
     return error == EEXIST ? EAGAIN : error;
 }

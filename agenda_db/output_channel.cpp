@@ -84,8 +84,8 @@ void beginOutputFile(int hostError, size_t blockSize) {
         }
     }
     const OldContent old = openedFile.road != FileRoad::inPlace ? OldContent::none
-                           : openedFile.readable               ? OldContent::readable
-                                                               : OldContent::unreadable;
+                           : openedFile.readable                ? OldContent::readable
+                                                                : OldContent::unreadable;
     const WriteTarget target = writeTargetOf(openedFile.descriptor, signalsAnsweredAnywhere);
     (void)answeringSignals([&] { return outputChannel.begin(target, old, blockSize); });
 }

@@ -120,7 +120,8 @@ TEST(CommandLine, TooLongANameAndAMalformedStampSourceAreRefused) {
     const std::string help = " (Hilfe: zeblorin --help)\n";
     const CommandLineChoice name = classify({"--ics", tooLongName.c_str()});
     EXPECT_EQ(name.action, CommandLineAction::refuse);
-    EXPECT_EQ(name.text, "zeblorin: Dateiname nach „--ics“ zu lang: ein Teil des Pfads hat 256 Bytes, erlaubt sind 255" + help);
+    EXPECT_EQ(name.text,
+              "zeblorin: Dateiname nach „--ics“ zu lang: ein Teil des Pfads hat 256 Bytes, erlaubt sind 255" + help);
     const CommandLineChoice path = classify({"--ics", tooLongPath.c_str()});
     EXPECT_EQ(path.text, "zeblorin: Dateiname nach „--ics“ zu lang: 4096 Bytes, erlaubt sind 4095" + help);
 
@@ -129,9 +130,19 @@ TEST(CommandLine, TooLongANameAndAMalformedStampSourceAreRefused) {
         bool refused;
     };
     const Case cases[] = {
-        {nullptr, false}, {"", false},        {"0", false},     {"1700000000", false}, {"253402300799", false},
-        {" 1700000000", true}, {"1700000000 ", true}, {"+17", true}, {"-1", true},   {"17.5", true},
-        {"soon", true},        {"253402300800", true}, {"99999999999999999999999", true},
+        {nullptr, false},
+        {"", false},
+        {"0", false},
+        {"1700000000", false},
+        {"253402300799", false},
+        {" 1700000000", true},
+        {"1700000000 ", true},
+        {"+17", true},
+        {"-1", true},
+        {"17.5", true},
+        {"soon", true},
+        {"253402300800", true},
+        {"99999999999999999999999", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sourceDateEpoch ? c.sourceDateEpoch : "not set");

@@ -330,19 +330,19 @@ TEST(CalendarFileEndToEnd, RefusedFormsExitWithStatus2AndWriteNothing) {
          "zeblorin: Dateiname nach \xE2\x80\x9E--ics\xE2\x80\x9C zu lang: ein Teil des Pfads hat 256 Bytes, erlaubt "
          "sind 255" +
              help},
-        {"--ics a.ics", "zeblorin: SOURCE_DATE_EPOCH \xE2\x80\x9E 1700000000\xE2\x80\x9C ist keine Zahl von Sekunden "
-                        "seit 1970 (0 bis 253402300799)" +
-                            help},
+        {"--ics a.ics",
+         "zeblorin: SOURCE_DATE_EPOCH \xE2\x80\x9E 1700000000\xE2\x80\x9C ist keine Zahl von Sekunden "
+         "seit 1970 (0 bis 253402300799)" +
+             help},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
         TempDir dir;
         TempDir errors;
-        const RunResult run =
-            runShell(dir.path,
-                     "NO87=echoed SOURCE_DATE_EPOCH=' 1700000000' " + program + " " + c.arguments + " 2>" +
-                         shellQuote(errors.file("err")),
-                     threeYears);
+        const RunResult run = runShell(dir.path,
+                                       "NO87=echoed SOURCE_DATE_EPOCH=' 1700000000' " + program + " " + c.arguments +
+                                           " 2>" + shellQuote(errors.file("err")),
+                                       threeYears);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.output, "");
         EXPECT_EQ(readFile(errors.file("err")), c.error);
@@ -422,12 +422,12 @@ TEST(CalendarFileEndToEnd, AFailingFileLeavesTheOldOneByteForByteAndIsReportedAt
         const std::string* report;
     };
     const Case cases[] = {
-        {"write:error=EIO:when=" + std::to_string(writes[0]), &deviceIo},      // the first block, from an event
-        {"write:error=ENOSPC:when=" + std::to_string(writes[1]), &diskFull},   // the second, from an event
-        {"write:error=ENOSPC:when=" + std::to_string(writes[2]), &diskFull},   // the last, from the close
-        {"fsync:error=EIO:when=1", &deviceIo},                                 // the new file's sync
-        {"linkat:error=ENOSPC:when=1", &diskFull},                             // its name beside the old one
-        {"renameat:error=EIO:when=1", &deviceIo},                              // the rename into place
+        {"write:error=EIO:when=" + std::to_string(writes[0]), &deviceIo},     // the first block, from an event
+        {"write:error=ENOSPC:when=" + std::to_string(writes[1]), &diskFull},  // the second, from an event
+        {"write:error=ENOSPC:when=" + std::to_string(writes[2]), &diskFull},  // the last, from the close
+        {"fsync:error=EIO:when=1", &deviceIo},                                // the new file's sync
+        {"linkat:error=ENOSPC:when=1", &diskFull},                            // its name beside the old one
+        {"renameat:error=EIO:when=1", &deviceIo},                             // the rename into place
     };
     std::vector<std::string> sites;
     for (const Case& c : cases) {
@@ -563,10 +563,9 @@ TEST(CalendarFileEndToEnd, StandardOutputAndTheProcesssDescriptorsTakeTheFileStr
     std::string transcript = named.output;
     for (size_t at; (at = transcript.find("b.ics")) != std::string::npos;) transcript.replace(at, 5, "-");
 
-    const RunResult dash = runShell(dir.path,
-                                    "env -u SOURCE_DATE_EPOCH " + fixedEpoch + program + " --ics - 2> " +
-                                        shellQuote(dir.file("err")),
-                                    threeYears);
+    const RunResult dash = runShell(
+        dir.path, "env -u SOURCE_DATE_EPOCH " + fixedEpoch + program + " --ics - 2> " + shellQuote(dir.file("err")),
+        threeYears);
     EXPECT_EQ(dash.exitCode, 0);
     EXPECT_TRUE(dash.output == expected) << dash.output.substr(0, 200);
     EXPECT_EQ(readFile(dir.file("err")), transcript);
@@ -586,9 +585,8 @@ TEST(CalendarFileEndToEnd, StandardOutputAndTheProcesssDescriptorsTakeTheFileStr
         SCOPED_TRACE(c.what);
         const RunResult run =
             runShell(dir.path,
-                     "exec bash -c " +
-                         shellQuote("env -u SOURCE_DATE_EPOCH " + fixedEpoch + program + " " + c.command +
-                                    (c.file ? " > /dev/null" : "") + "; sleep 0.2"),
+                     "exec bash -c " + shellQuote("env -u SOURCE_DATE_EPOCH " + fixedEpoch + program + " " + c.command +
+                                                  (c.file ? " > /dev/null" : "") + "; sleep 0.2"),
                      threeYears);
         EXPECT_EQ(run.exitCode, 0);
         const std::string got = c.file ? readFile(dir.file(c.file)) : run.output;

@@ -385,10 +385,10 @@ TEST(FileSafetyEndToEnd, AnyAnswerOfTheReadOfTheOldStartNeverGivesExit0OverAWron
             SCOPED_TRACE(std::string(answer) + " at call " + std::to_string(when));
             TempDir dir;
             writeFile(dir.file("OSTERN.ADB"), oldContent);
-            RunResult run = runShell(dir.path,
-                                     traced + "-o /dev/null -e inject=pread64:" + answer +
-                                         ":when=" + std::to_string(when) + " " + program,
-                                     widestRange);
+            RunResult run = runShell(
+                dir.path,
+                traced + "-o /dev/null -e inject=pread64:" + answer + ":when=" + std::to_string(when) + " " + program,
+                widestRange);
             const std::string file = readFile(dir.file("OSTERN.ADB"));
             if (run.exitCode == 0) {
                 EXPECT_TRUE(file == completeWidestFile()) << "exit 0 over a file of " << file.size() << " bytes";
@@ -419,10 +419,11 @@ TEST(FileSafetyEndToEnd, ANewNameIsSyncedWithItsFolder) {
         TempDir dir;
         TempDir io;
         if (c.oldFile) writeFile(dir.file("ostern.ics"), "old");
-        const RunResult run = runShell(dir.path,
-                                       "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -e trace=fsync,renameat,linkat -o " +
-                                           shellQuote(io.file("trace")) + " " + program + c.arguments,
-                                       "2024\n2024\n");
+        const RunResult run =
+            runShell(dir.path,
+                     "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -e trace=fsync,renameat,linkat -o " +
+                         shellQuote(io.file("trace")) + " " + program + c.arguments,
+                     "2024\n2024\n");
         EXPECT_EQ(run.exitCode, 0);
         const std::vector<std::string> calls = linesOf(readFile(io.file("trace")));
         size_t fileSync = calls.size();
@@ -711,12 +712,13 @@ TEST(FileSafetyEndToEnd, KernelRulesChangedByAKilledRunArePutBack) {
         if (holder == 0) {
             setenv("ZEBLORIN_TEST_HOLD_RULES", marker.c_str(), 1);
             setenv("ZEBLORIN_TEST_HOLD_VALUE", value, 1);
-            execl("/proc/self/exe", "zeblorin_e2e_tests", "--gtest_filter=FileSafetyEndToEnd.KernelRulesHeldUntilKilled",
-                  static_cast<char*>(nullptr));
+            execl("/proc/self/exe", "zeblorin_e2e_tests",
+                  "--gtest_filter=FileSafetyEndToEnd.KernelRulesHeldUntilKilled", static_cast<char*>(nullptr));
             _exit(127);
         }
         // Other tests may hold the lock for a while.
-        for (int i = 0; i < 1200 && !fileExists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int i = 0; i < 1200 && !fileExists(marker); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const bool changed = fileExists(marker);
         kill(holder, SIGKILL);
         waitpid(holder, nullptr, 0);
