@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -257,8 +258,12 @@ bool refusesNewName(int hostError) { return hostError == EACCES || hostError == 
 std::string spareNameFor(unsigned attempt) {
     unsigned char random[6] = {};
     if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
-        for (unsigned char& byte : random)
-            byte = static_cast<unsigned char>(getpid() + attempt * 31 + (&byte - random));
+        // No randomness to be had: the process and the try tell the names apart.
+        uint64_t seed = static_cast<uint64_t>(getpid()) * 1000003u + attempt;
+        for (unsigned char& byte : random) {
+            seed = seed * 6364136223846793005u + 1442695040888963407u;
+            byte = static_cast<unsigned char>(seed >> 56);
+        }
     }
     constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string name = ".zeblorin-";

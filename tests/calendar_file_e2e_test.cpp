@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -16,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/failure_support.h"
@@ -494,6 +496,41 @@ TEST(CalendarFileEndToEnd, ASignalDuringTheWriteLeavesTheOldFileAndNoOtherName) 
         runShell(dir.path, command, "");
         EXPECT_EQ(readFile(io.file("status")), std::string(signalName) == "TERM" ? "143\n" : "137\n");
         EXPECT_TRUE(readFile(dir.file("ostern.ics")) == oldFile) << "the old file was replaced";
+        EXPECT_EQ(namesIn(dir.path), std::set<std::string>{"ostern.ics"});
+    }
+}
+
+// Pairs of runs started together on one calendar file: each ends with the whole
+// file of one run in place, or finds the file held and ends with 70 leaving it;
+// never a mixture, and no other name left beside it.
+TEST(CalendarFileEndToEnd, PairsStartedTogetherLeaveOneCompleteFile) {
+    TempDir reference;
+    ASSERT_EQ(runCalendar(reference.path, "1900\n2099\n", "wide.ics").exitCode, 0);
+    ASSERT_EQ(runCalendar(reference.path, "2000\n2001\n", "late.ics").exitCode, 0);
+    const std::string wide = readFile(reference.file("wide.ics"));
+    const std::string late = readFile(reference.file("late.ics"));
+    TempDir io;
+    writeFile(io.file("wide"), "1900\n2099\n");
+    writeFile(io.file("late"), "2000\n2001\n");
+    const std::string start = "env -u SOURCE_DATE_EPOCH " + fixedEpoch + program + " --ics ostern.ics < ";
+    const std::string pair = "(" + start + shellQuote(io.file("wide")) + " > " + shellQuote(io.file("out-wide")) +
+                             "; echo $? > " + shellQuote(io.file("st-wide")) + ") & (" + start +
+                             shellQuote(io.file("late")) + " > " + shellQuote(io.file("out-late")) + "; echo $? > " +
+                             shellQuote(io.file("st-late")) + ") & wait";
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        TempDir dir;
+        if (round % 2 == 1) writeFile(dir.file("ostern.ics"), "old");
+        runShell(dir.path, pair, "");
+        const int wideStatus = std::atoi(readFile(io.file("st-wide")).c_str());
+        const int lateStatus = std::atoi(readFile(io.file("st-late")).c_str());
+        EXPECT_TRUE(wideStatus == 0 || lateStatus == 0);
+        for (const auto& [status, out] : {std::pair{wideStatus, "out-wide"}, std::pair{lateStatus, "out-late"}}) {
+            if (status != 0) expectTranscriptEndsWithReport(readFile(io.file(out)), permissionDenied);
+        }
+        const std::string file = readFile(dir.file("ostern.ics"));
+        EXPECT_TRUE((wideStatus == 0 && file == wide) || (lateStatus == 0 && file == late))
+            << "a file of " << file.size() << " bytes";
         EXPECT_EQ(namesIn(dir.path), std::set<std::string>{"ostern.ics"});
     }
 }
