@@ -342,9 +342,12 @@ int openWhole(const NameFound& found, OpenedFile* opened) {
     const int error = createBeside(found, missing ? 0666 : 0600, &descriptor, &spareName);
     if (error != 0) return !missing && refusesNewName(error) ? openInPlace(found, opened) : error;
     if (!missing) {
-        // Where the user may not give the file away (not root), the group alone may still be one of theirs.
-        if (fchown(descriptor.get(), found.state.st_uid, found.state.st_gid) != 0)
-            (void)fchown(descriptor.get(), static_cast<uid_t>(-1), found.state.st_gid);
+        // Where the user may not give the file away (not root), the group alone
+        // may still be one of theirs; where neither can be given, the new file is
+        // the user's, as any file they make.
+        const bool ownerKept = fchown(descriptor.get(), found.state.st_uid, found.state.st_gid) == 0 ||
+                               fchown(descriptor.get(), static_cast<uid_t>(-1), found.state.st_gid) == 0;
+        (void)ownerKept;
         if (fchmod(descriptor.get(), found.state.st_mode & 0777) != 0) {
             const int refused = errno;
             if (!spareName.empty()) unlinkat(found.folder.get(), spareName.c_str(), 0);
