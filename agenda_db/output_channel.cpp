@@ -133,14 +133,17 @@ void writeBytes(std::string_view bytes) {
     int hostError = 0;
     if (openedFile.road == FileRoad::inPlace && openedFile.regular)
         hostError = answeringSignals([] { return outputChannel.cutToStored(); });
-    if (hostError == 0) hostError = answeringSignals([] { return outputChannel.sync(); });
-    if (hostError == 0 && openedFile.road == FileRoad::whole) {
+    if (hostError != 0) raiseRunTimeError(errorNumberOfRefusal(hostError));
+    hostError = answeringSignals([] { return outputChannel.sync(); });
+    if (hostError != 0) raiseRunTimeError(errorNumberOfRefusal(hostError));
+    if (openedFile.road == FileRoad::whole) {
         // An ending signal noted up to here ends the run with the old file.
         answerSignalsOrEnd();
         hostError = putFileInPlace(&openedFile);
+        if (hostError != 0) raiseRunTimeError(errorNumberForWrite(hostError));
     }
-    if (hostError == 0 && openedFile.newName) hostError = answeringSignals([] { return syncFolder(openedFile); });
-    if (hostError != 0) raiseRunTimeError(errorNumberOfRefusal(hostError));
+    if (openedFile.newName) hostError = answeringSignals([] { return syncFolder(openedFile); });
+    if (hostError != 0) raiseRunTimeError(errorNumberForWrite(hostError));
     hostError = closeAndRelease();
     if (hostError != 0) raiseRunTimeError(errorNumberForWrite(hostError));
 }
