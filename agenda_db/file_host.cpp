@@ -27,11 +27,7 @@ static_assert(S_IFMT == 0170000 && S_IFLNK == 0120000 && S_IFREG == 0100000 && S
               "the type bits the link rule names");
 
 // The file system or the kind of file has no locks; the file is written without.
-// EBADF: a record lock for writing needs a file open for writing, and an old
-// file the run only replaces is held open for reading where it may not be written.
-bool lockingUnsupported(int hostError) {
-    return hostError == ENOLCK || hostError == EOPNOTSUPP || hostError == EINVAL || hostError == EBADF;
-}
+bool lockingUnsupported(int hostError) { return hostError == ENOLCK || hostError == EOPNOTSUPP || hostError == EINVAL; }
 
 // As many links as the kernel follows in one name.
 constexpr int linksAtMost = 40;

@@ -82,8 +82,7 @@ int openDescriptor(int descriptor, OpenedFile* opened);
 // (a whole-file lock and a record lock of the open file), without waiting, so
 // that another program holding either kind keeps the file to itself. EAGAIN
 // when another holds it; 0 also where the file or its file system cannot be
-// locked at all (some network file systems, a pipe, a file open for reading
-// only), which is no reason to stop.
+// locked at all (some network file systems, a pipe), which is no reason to stop.
 int lockFile(int descriptor);
 
 // Reads up to `count` bytes from the start of the file into `bytes`, whatever

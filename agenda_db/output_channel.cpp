@@ -1,7 +1,5 @@
 #include "agenda_db/output_channel.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "agenda_db/channel_core.h"
@@ -103,7 +101,7 @@ void openWholeOutputFile(const char* path, size_t blockSize) {
     beginOutputFile(answeringSignals([&] { return openFile(path, FileRoad::whole, &openedFile); }), blockSize);
 }
 
-bool namesStandardOutput(const char* path) { return ownDescriptorNamedBy(path) == STDOUT_FILENO; }
+int descriptorNamedBy(const char* path) { return ownDescriptorNamedBy(path); }
 
 void openOutputDescriptor(int descriptor, size_t blockSize) {
     openedFile = OpenedFile();

@@ -18,8 +18,11 @@ void openOutputFile();
 // found, and nothing is created. Its bytes go to the system `blockSize` (1 to
 // largestBlockSize) at a time.
 void openWholeOutputFile(const char* path, size_t blockSize);
-// Whether `path` names the process's standard output, as /dev/stdout does.
-bool namesStandardOutput(const char* path);
+// The process's own descriptor that `path` names (/dev/stdout, /dev/fd/N,
+// /proc/self/fd/N, a shell's process substitution), or -1: asked before the
+// program opens anything of its own, so that the name stands for what the
+// caller handed over and never for a descriptor of the program's.
+int descriptorNamedBy(const char* path);
 // The process's own open `descriptor` as the file, written straight.
 void openOutputDescriptor(int descriptor, size_t blockSize);
 

@@ -5,7 +5,6 @@
 #include "agenda_db/header_block.h"
 #include "agenda_db/output_channel.h"
 #include "agenda_db/record_state.h"
-#include "app/command_line.h"
 #include "app/listing.h"
 #include "app/run_state.h"
 #include "app/year_range_dialog.h"
@@ -32,7 +31,7 @@ void writeAgendaFile(const YearRange& range) {
 // The same road for the calendar file: its head in place of the header block,
 // one event per holiday (through listHoliday), its end in place of the index.
 void writeCalendarFile(const YearRange& range) {
-    if (calendarFileName == standardOutputName || calendarDescriptor >= 0)
+    if (calendarIsDescriptor)
         openOutputDescriptor(calendarDescriptor, calendarBlockSize);
     else
         openWholeOutputFile(calendarFileName, calendarBlockSize);

@@ -45,3 +45,5 @@ int setStandardOutputAside() {
     }
     return aside;
 }
+
+int copyOfDescriptor(int descriptor) { return fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1); }

@@ -26,3 +26,7 @@ void occupyClosedStandardDescriptors();
 // that descriptor, or -1 (and leaves both as they were) where there is none to
 // be had.
 int setStandardOutputAside();
+
+// A copy of the open `descriptor` (closed on exec), above the standard ones, or
+// -1 where it is not open or no copy can be had.
+int copyOfDescriptor(int descriptor);
