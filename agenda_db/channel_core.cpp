@@ -24,16 +24,17 @@ const FileOperations hostFileOperations = {
     writeDescriptor, writeDescriptorAt, readFileStart, cutFileAfter, syncFile, closeFile,
 };
 
-int OutputChannel::begin(const WriteTarget& file, bool readable, size_t fileBlockSize) {
+int OutputChannel::begin(const WriteTarget& file, OldContent old, size_t fileBlockSize) {
     *this = OutputChannel(*host);
     blockSize = fileBlockSize;
     size_t got = 0;
+    const bool readable = old == OldContent::readable;
     const int hostError = readable ? host->readStart(file.descriptor, oldStart.data(), blockSize, &got) : 0;
     if (hostError == EINTR) return EINTR;
     target = file;
     oldStartLength = got;
     // An old start that could not be read is as good as one that cannot be.
-    step = readable && hostError == 0 ? Step::firstStore : Step::cutBeforeStore;
+    step = old == OldContent::none ? Step::store : readable && hostError == 0 ? Step::firstStore : Step::cutBeforeStore;
     return 0;
 }
 
@@ -85,6 +86,11 @@ int OutputChannel::store() {
     }
 }
 
+// The cut after the first store went by what the read of the old start said;
+// this one goes by what was stored, so that no read the system got wrong can
+// leave an old tail behind the new file.
+int OutputChannel::cutToStored() { return host->cut(target.descriptor, stored); }
+
 int OutputChannel::sync() { return host->sync(target.descriptor); }
 
 int OutputChannel::close() {
@@ -114,6 +120,7 @@ bool OutputChannel::putOldStartBack() {
 
 // Takes the bytes the system stored off the front of the pending ones.
 void OutputChannel::takeStored(size_t count) {
+    stored += count;
     std::memmove(pending.data(), pending.data() + count, pendingCount - count);
     pendingCount -= count;
 }

@@ -34,15 +34,21 @@ extern const FileOperations hostFileOperations;
 inline constexpr size_t channelBlockSize = 512;
 inline constexpr size_t largestBlockSize = 4096;
 
+// What stands in the file before the first store.
+enum class OldContent {
+    none,        // a new file, or one written straight (a pipe, a descriptor): nothing to replace
+    readable,    // an old file whose start can be read back before the first store overwrites it
+    unreadable,  // an old file the user may write but not read: cut to nothing before the first store
+};
+
 class OutputChannel {
 public:
     explicit OutputChannel(const FileOperations& operations = hostFileOperations) : host(&operations) {}
 
-    // Takes over the open, locked file of `file`. Where it may be read
-    // (`readable`), the start its first store will overwrite is read back first.
-    // 0, or EINTR.
-    // `blockSize` from 1 to largestBlockSize.
-    int begin(const WriteTarget& file, bool readable, size_t fileBlockSize = channelBlockSize);
+    // Takes over the open, locked file of `file`. Where it holds a readable old
+    // content, the start its first store will overwrite is read back first.
+    // 0, or EINTR. `blockSize` from 1 to largestBlockSize.
+    int begin(const WriteTarget& file, OldContent old, size_t fileBlockSize = channelBlockSize);
     bool isOpen() const { return target.descriptor >= 0; }
 
     // Appends one byte; true when the block is full and is to be stored.
@@ -62,6 +68,9 @@ public:
     // Hands the pending bytes to the system. After a refusal the pending bytes
     // are dropped, and nothing more is ever stored.
     int store();
+    // Cuts the file to exactly the bytes stored, wherever the old content ended:
+    // for a file replaced in place, before its sync.
+    int cutToStored();
     // Puts the file's data on the medium.
     int sync();
     // Closes the file; the descriptor is gone whatever the result.
@@ -90,6 +99,7 @@ private:
     std::array<unsigned char, largestBlockSize> pending{};
     size_t pendingCount = 0;
     size_t firstStored = 0;  // bytes of the first store: the cut goes after them
+    size_t stored = 0;       // bytes stored in all
     int owedRefusal = 0;     // a refusal met before the file was safe, reported once it is
     std::array<unsigned char, largestBlockSize> oldStart{};  // its first blockSize bytes
     size_t oldStartLength = 0;                               // fewer than a block only where the old file ends there

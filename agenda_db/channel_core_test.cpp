@@ -99,7 +99,7 @@ Outcome replace(const std::string& old, bool readable, const std::vector<Fault>&
     OutputChannel channel(faultyOperations);
     const int descriptor = open(path.c_str(), (readable ? O_RDWR : O_WRONLY) | O_CLOEXEC);
     EXPECT_GE(descriptor, 0);
-    EXPECT_EQ(channel.begin({descriptor, false, 0}, readable), 0);
+    EXPECT_EQ(channel.begin({descriptor, false, 0}, readable ? OldContent::readable : OldContent::unreadable), 0);
     const auto again = [](auto step) {
         int result;
         while ((result = step()) == EINTR) {
@@ -217,7 +217,7 @@ TEST(OutputChannel, PiecesFillTheSameBlocksAsSingleBytes) {
     OutputChannel channel(faultyOperations);
     const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     ASSERT_GE(descriptor, 0);
-    ASSERT_EQ(channel.begin({descriptor, false, 0}, true), 0);
+    ASSERT_EQ(channel.begin({descriptor, false, 0}, OldContent::readable), 0);
     std::vector<size_t> fullAt;
     size_t added = 0;
     for (size_t length : {1, 510, 1, 7, 600, 0, 1000}) {  // 1,800 bytes in all (the last piece cut)

@@ -79,7 +79,7 @@ TEST(FileHost, OpensThePathThroughEveryLinkAsTheSystemWould) {
         std::string path = c.path;
         if (path.starts_with("@")) path = folder + path.substr(1);
         OpenedFile opened;
-        EXPECT_EQ(openFile(path.c_str(), &opened), c.hostError);
+        EXPECT_EQ(openFile(path.c_str(), FileRoad::inPlace, &opened), c.hostError);
         if (c.hostError == 0) {
             EXPECT_EQ(opened.readable, c.readable);
             EXPECT_EQ(write(opened.descriptor, "new", 3), 3);
@@ -101,7 +101,7 @@ TEST(FileHost, ReadsTheStartWhateverThePosition) {
     const std::string path = std::string(pattern) + "/f";
     { std::ofstream(path, std::ios::binary) << "old start and more"; }
     OpenedFile opened;
-    ASSERT_EQ(openFile(path.c_str(), &opened), 0);
+    ASSERT_EQ(openFile(path.c_str(), FileRoad::inPlace, &opened), 0);
     ASSERT_EQ(write(opened.descriptor, "new", 3), 3);
     char start[64];
     size_t got = 0;

@@ -107,15 +107,27 @@ CivilDate civilFromDays(int64_t days) {
     return {year, month, day};
 }
 
+namespace {
+
+// The seconds SOURCE_DATE_EPOCH gives, or -1 where it names none.
+int64_t sourceDateEpochSeconds(const char* sourceDateEpoch) {
+    if (sourceDateEpoch == nullptr || *sourceDateEpoch == '\0') return -1;
+    int64_t value = 0;
+    const char* digit = sourceDateEpoch;
+    for (; *digit >= '0' && *digit <= '9' && value <= latestStampTime; ++digit) value = value * 10 + (*digit - '0');
+    return *digit == '\0' && value <= latestStampTime ? value : -1;
+}
+
+}  // namespace
+
 int64_t stampTime(const char* sourceDateEpoch, int64_t now) {
-    if (sourceDateEpoch != nullptr && *sourceDateEpoch != '\0') {
-        int64_t value = 0;
-        const char* digit = sourceDateEpoch;
-        for (; *digit >= '0' && *digit <= '9' && value <= latestStampTime; ++digit) value = value * 10 + (*digit - '0');
-        if (*digit == '\0' && value <= latestStampTime) return value;
-    }
+    if (const int64_t seconds = sourceDateEpochSeconds(sourceDateEpoch); seconds >= 0) return seconds;
     if (now < 0) return 0;
     return now <= latestStampTime ? now : latestStampTime;
+}
+
+bool sourceDateEpochIsUsable(const char* sourceDateEpoch) {
+    return sourceDateEpoch == nullptr || *sourceDateEpoch == '\0' || sourceDateEpochSeconds(sourceDateEpoch) >= 0;
 }
 
 std::string dateValue(CivilDate date) { return std::string(viewOf(dateDigits(date))); }

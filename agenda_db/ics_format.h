@@ -52,6 +52,11 @@ inline constexpr int64_t latestStampTime = 253402300799;
 // latestStampTime), so that two runs give the same bytes; otherwise `now`, held
 // within 1970 to latestStampTime.
 int64_t stampTime(const char* sourceDateEpoch, int64_t now);
+// Whether SOURCE_DATE_EPOCH, as the environment holds it (null: not set), may
+// stand for the stamp: not set, empty, or such a number. Anything else (a blank
+// before the digits, a sign, a fraction, a time past latestStampTime) is a
+// mistake to be told, not a value to pass over.
+bool sourceDateEpochIsUsable(const char* sourceDateEpoch);
 
 // "YYYYMMDD", the form of a DATE value.
 std::string dateValue(CivilDate date);

@@ -8,6 +8,7 @@ constexpr uint32_t othersMayWrite = 00002;
 constexpr uint32_t typeBits = 0170000;
 constexpr uint32_t symbolicLink = 0120000;
 constexpr uint32_t regularFile = 0100000;
+constexpr uint32_t folder = 0040000;
 constexpr uint32_t pipe = 0010000;
 
 }  // namespace
@@ -18,15 +19,18 @@ bool mayUseLink(const LinkPlace& place, uint32_t effectiveUser) {
     // itself, and a planted name there is no worse.
     constexpr uint32_t shared = stickyBit | othersMayWrite;
     if ((place.folderMode & shared) != shared) return true;
+    const uint32_t type = place.mode & typeBits;
+    // A second name of anything but a folder may have been made by anybody, where
+    // the system lets everybody link any file; a link to a link is no better.
+    if (type != folder && place.linkCount > 1) return false;
     const bool placedForGood = place.owner == effectiveUser || place.owner == place.folderOwner;
-    switch (place.mode & typeBits) {
+    switch (type) {
     case symbolicLink:
+    case folder:
+    case regularFile:
     case pipe: return placedForGood;
-    // A second name of the user's own file may have been made by anybody, where
-    // the system lets everybody link any file.
-    case regularFile: return placedForGood && place.linkCount <= 1;
-    // A folder, a device (only the system makes those) or a socket (which cannot
-    // be opened): nothing to fill or to follow on somebody's behalf.
+    // A device (only the system makes those) or a socket (which cannot be
+    // opened): nothing to fill or to follow on somebody's behalf.
     default: return true;
     }
 }

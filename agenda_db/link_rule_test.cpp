@@ -14,6 +14,7 @@ constexpr uid_t folderOwner = 1002;
 constexpr uint32_t linkMode = S_IFLNK | 0777;
 constexpr uint32_t fileMode = S_IFREG | 0644;
 constexpr uint32_t pipeMode = S_IFIFO | 0644;
+constexpr uint32_t folderMode = S_IFDIR | 0755;
 constexpr uint32_t shared = S_IFDIR | 01777;
 constexpr uint32_t barelyShared = S_IFDIR | 01003;  // the sticky bit and the write bit for others, no more
 constexpr uint32_t notSticky = S_IFDIR | 0777;
@@ -43,7 +44,14 @@ TEST(LinkRule, UsesEveryNameButOnePlantedInASharedFolder) {
         {"root's link in root's /tmp, run by root", {linkMode, root, 1, shared, root}, root, true},
         {"the runner's own file", {fileMode, runner, 1, shared, folderOwner}, runner, true},
         {"the folder owner's pipe", {pipeMode, folderOwner, 1, shared, folderOwner}, runner, true},
-        {"a folder of another's on the way", {plain, other, 2, shared, folderOwner}, runner, true},
+        {"another's folder on the way", {folderMode, other, 2, shared, folderOwner}, runner, false},
+        {"another's link with a second name", {linkMode, other, 2, shared, folderOwner}, runner, false},
+        {"the runner's own link with a second name", {linkMode, runner, 2, shared, folderOwner}, runner, false},
+        {"the runner's own pipe with a second name", {pipeMode, runner, 2, shared, folderOwner}, runner, false},
+        {"a device with a second name", {S_IFCHR | 0666, root, 2, shared, folderOwner}, runner, false},
+        {"the runner's own folder with subfolders", {folderMode, runner, 5, shared, folderOwner}, runner, true},
+        {"the folder owner's folder", {folderMode, folderOwner, 2, shared, folderOwner}, runner, true},
+        {"another's folder in a plain folder", {folderMode, other, 2, plain, folderOwner}, runner, true},
         {"a device", {S_IFCHR | 0666, root, 1, shared, folderOwner}, runner, true},
         {"another's link, writable by all, not sticky", {linkMode, other, 1, notSticky, folderOwner}, runner, true},
         {"another's file, sticky, writable by the group", {fileMode, other, 1, groupOnly, folderOwner}, runner, true},

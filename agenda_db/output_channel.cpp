@@ -20,6 +20,7 @@
 namespace {
 
 OutputChannel outputChannel;
+OpenedFile openedFile;  // what the open found, for the close to finish
 
 // Calls `operation` again for as long as a signal cuts it short, answering each
 // signal first (an ending signal ends the run there). Gives what the last call
@@ -31,12 +32,21 @@ int answeringSignals(Operation operation) {
     return hostError;
 }
 
+// Closes the file and lets go of what the open held; a new file that was to
+// replace the old one whole, and has not, goes with it. The error of the close.
+int closeAndRelease() {
+    const int hostError = outputChannel.close();
+    releaseFile(&openedFile);
+    return hostError;
+}
+
 // The error number of a refused store, sync or close. When the disk is full the
-// file is closed at once, keeping every byte that reached it; after any other
-// refusal it stays open for the ending to close with what it holds.
+// file is closed at once, keeping every byte that reached it (or giving up the
+// new file that was to replace it whole); after any other refusal it stays open
+// for the ending to close.
 uint8_t errorNumberOfRefusal(int hostError) {
     const uint8_t errorNumber = errorNumberForWrite(hostError);
-    if (errorNumber == errorDiskFull && outputChannel.isOpen()) (void)outputChannel.close();
+    if (errorNumber == errorDiskFull && outputChannel.isOpen()) (void)closeAndRelease();
     return errorNumber;
 }
 
@@ -54,24 +64,48 @@ void storeOrEnd() {
     raiseRunTimeError(errorNumber);
 }
 
+// The file is locked before anything is stored: of two runs on one file, or of
+// this run and another program writing the file, only one may write it, and the
+// one that finds it held ends with 70 and leaves it exactly as it was. On the
+// whole road both the old file and the new one are locked: a second run finds
+// the old one held while the first writes, and the new one until it is closed.
+void beginOutputFile(int hostError, size_t blockSize) {
+    if (hostError != 0) raiseRunTimeError(errorNumberForOpen(hostError));
+    if (openedFile.road != FileRoad::straight || openedFile.folder >= 0) {
+        for (const int held : {openedFile.oldFile, openedFile.descriptor}) {
+            if (held < 0) continue;
+            hostError = answeringSignals([&] { return lockFile(held); });
+            if (hostError == 0) continue;
+            (void)closeFile(openedFile.descriptor);
+            releaseFile(&openedFile);
+            raiseRunTimeError(errorNumberForOpen(hostError));
+        }
+    }
+    const OldContent old = openedFile.road != FileRoad::inPlace ? OldContent::none
+                           : openedFile.readable                ? OldContent::readable
+                                                                : OldContent::unreadable;
+    const WriteTarget target = writeTargetOf(openedFile.descriptor, signalsAnsweredAnywhere);
+    (void)answeringSignals([&] { return outputChannel.begin(target, old, blockSize); });
+}
+
 }  // namespace
 
-void openOutputFile() { openOutputFile(databaseFileName); }
+void openOutputFile() {
+    openedFile = OpenedFile();
+    beginOutputFile(answeringSignals([] { return openFile(databaseFileName, FileRoad::inPlace, &openedFile); }),
+                    channelBlockSize);
+}
 
-// The file is locked before anything is stored: of two runs in one folder, or
-// of this run and another program writing the file, only one may write it, and
-// the one that finds it held ends with 70 and leaves it exactly as it was.
-void openOutputFile(const char* path, size_t blockSize) {
-    OpenedFile opened;
-    int hostError = answeringSignals([&] { return openFile(path, &opened); });
-    if (hostError != 0) raiseRunTimeError(errorNumberForOpen(hostError));
-    hostError = answeringSignals([&] { return lockFile(opened.descriptor); });
-    if (hostError != 0) {
-        (void)closeFile(opened.descriptor);
-        raiseRunTimeError(errorNumberForOpen(hostError));
-    }
-    const WriteTarget target = writeTargetOf(opened.descriptor, signalsAnsweredAnywhere);
-    (void)answeringSignals([&] { return outputChannel.begin(target, opened.readable, blockSize); });
+void openWholeOutputFile(const char* path, size_t blockSize) {
+    openedFile = OpenedFile();
+    beginOutputFile(answeringSignals([&] { return openFile(path, FileRoad::whole, &openedFile); }), blockSize);
+}
+
+int descriptorNamedBy(const char* path) { return ownDescriptorNamedBy(path); }
+
+void openOutputDescriptor(int descriptor, size_t blockSize) {
+    openedFile = OpenedFile();
+    beginOutputFile(openDescriptor(descriptor, &openedFile), blockSize);
 }
 
 void writeByte(uint8_t value) {
@@ -88,22 +122,41 @@ void writeBytes(std::string_view bytes) {
 
 // Not inlined: a store refused here is reported at the call of the close, and the
 // sync and the close itself at sites of their own. The data is on the medium
-// before the run says the file is written.
+// before the run says the file is written: a file replaced in place is cut to
+// exactly the bytes stored first, a new file takes the old one's place only once
+// it is synced, and a name the run made is synced with its folder.
 [[gnu::noinline]] void closeOutputFile() {
     const OperationCall call(__builtin_return_address(0));
     storeOrEnd();
-    int hostError = answeringSignals([] { return outputChannel.sync(); });
+    int hostError = 0;
+    if (openedFile.road == FileRoad::inPlace && openedFile.regular)
+        hostError = answeringSignals([] { return outputChannel.cutToStored(); });
     if (hostError != 0) raiseRunTimeError(errorNumberOfRefusal(hostError));
-    hostError = outputChannel.close();
+    hostError = answeringSignals([] { return outputChannel.sync(); });
+    if (hostError != 0) raiseRunTimeError(errorNumberOfRefusal(hostError));
+    if (openedFile.road == FileRoad::whole) {
+        // An ending signal noted up to here ends the run with the old file.
+        answerSignalsOrEnd();
+        hostError = putFileInPlace(&openedFile);
+        if (hostError != 0) raiseRunTimeError(errorNumberForWrite(hostError));
+    }
+    if (openedFile.newName) hostError = answeringSignals([] { return syncFolder(openedFile); });
+    if (hostError != 0) raiseRunTimeError(errorNumberForWrite(hostError));
+    hostError = closeAndRelease();
     if (hostError != 0) raiseRunTimeError(errorNumberForWrite(hostError));
 }
 
 uint8_t finishOutputFile() {
     if (!outputChannel.isOpen()) return 0;
+    // Nothing of a new file that has not taken the old one's place stays behind.
+    if (openedFile.road == FileRoad::whole) {
+        (void)closeAndRelease();
+        return 0;
+    }
     const int hostError = answeringSignals([] { return outputChannel.store(); });
     const uint8_t errorNumber = hostError != 0 ? errorNumberOfRefusal(hostError) : 0;
     if (!outputChannel.isOpen()) return errorNumber;
-    const int closeError = outputChannel.close();
+    const int closeError = closeAndRelease();
     if (errorNumber != 0) return errorNumber;
     return closeError == 0 ? 0 : errorNumberForWrite(closeError);
 }

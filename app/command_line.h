@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The command line. The program's work needs no arguments; it knows the two
 // options that tell about it and the one that writes the holidays as a calendar
@@ -24,8 +25,16 @@ struct CommandLineChoice {
     const char* calendarFile = nullptr;
 };
 
+// The calendar file's name that stands for standard output.
+inline constexpr std::string_view standardOutputName = "-";
+
 // What argv (argumentCount entries, the program's name first) asks for.
 CommandLineChoice classifyCommandLine(int argumentCount, const char* const* arguments);
+
+// A calendar run refused where SOURCE_DATE_EPOCH (`sourceDateEpoch`, null where it
+// is not set) is set to something that is no time for its stamp; any other
+// choice as it is.
+CommandLineChoice checkStampSource(CommandLineChoice choice, const char* sourceDateEpoch);
 
 // Carries out a choice that is not a run: writes its text and gives the exit
 // status. Gives nothing, and writes nothing, for a run.

@@ -24,7 +24,7 @@ TEST(CommandLine, HelpAndVersionStandAlone) {
     const CommandLineChoice help = classify({"--help"});
     EXPECT_EQ(help.action, CommandLineAction::showHelp);
     EXPECT_EQ(help.text.rfind("Aufruf: zeblorin [--help | --version]\n", 0), 0u);
-    for (const char* part : {"OSTERN.ADB", "--version", "  oder: zeblorin --ics DATEI\n", "iCalendar",
+    for (const char* part : {"OSTERN.ADB", "--version", "  oder: zeblorin --ics DATEI | --ics -\n", "iCalendar",
                              "2 bei einem nicht angenommenen Argument", "man zeblorin"})
         EXPECT_NE(help.text.find(part), std::string::npos) << part;
     EXPECT_EQ(help.text.back(), '\n');
@@ -61,7 +61,14 @@ TEST(CommandLine, EverythingElseIsRefusedInOneLineNamingHelp) {
 // The name is the argument after the option, as it stands, whatever folders or
 // characters it has.
 TEST(CommandLine, IcsNamesTheCalendarFile) {
-    for (const char* name : {"ostern.ics", "sub/folder/x.ics", "/tmp/x", "ostern", "F\xC3\xA4hre.ics", "a b"}) {
+    const std::string longestName(255, 'n');
+    const std::string longPathOfShortNames = [] {
+        std::string path;
+        while (path.size() + 4 <= 4095) path += "abc/";
+        return path + "x";
+    }();
+    for (const char* name : {"ostern.ics", "sub/folder/x.ics", "/tmp/x", "ostern", "F\xC3\xA4hre.ics", "a b", "-",
+                             longestName.c_str(), longPathOfShortNames.c_str()}) {
         const std::vector<const char*> arguments = {"--ics", name};
         const CommandLineChoice choice = classify(arguments);
         EXPECT_EQ(choice.action, CommandLineAction::run) << name;
@@ -86,7 +93,7 @@ TEST(CommandLine, IcsWithoutOneNameIsRefused) {
          "zeblorin: Option „--help“ statt eines Dateinamens nach „--ics“ (Hilfe: zeblorin --help)\n"},
         {{"--ics", "--ics", "a.ics"},
          "zeblorin: Option „--ics“ statt eines Dateinamens nach „--ics“ (Hilfe: zeblorin --help)\n"},
-        {{"--ics", "-"}, "zeblorin: Option „-“ statt eines Dateinamens nach „--ics“ (Hilfe: zeblorin --help)\n"},
+        {{"--ics", "--"}, "zeblorin: Option „--“ statt eines Dateinamens nach „--ics“ (Hilfe: zeblorin --help)\n"},
         {{"--ics", "-\x1B[2J"},
          "zeblorin: Option „-?[2J“ statt eines Dateinamens nach „--ics“ (Hilfe: zeblorin --help)\n"},
         // The option comes first or not at all, as the others do.
@@ -103,3 +110,49 @@ TEST(CommandLine, IcsWithoutOneNameIsRefused) {
 }
 
 }  // namespace
+
+// A name the system would refuse for its length is refused here, naming what is
+// too long; a stamp source that is no number of seconds likewise, for a
+// calendar run only.
+TEST(CommandLine, TooLongANameAndAMalformedStampSourceAreRefused) {
+    const std::string tooLongName = "sub/" + std::string(256, 'n') + "/x.ics";
+    const std::string tooLongPath(4096, 'p');
+    const std::string help = " (Hilfe: zeblorin --help)\n";
+    const CommandLineChoice name = classify({"--ics", tooLongName.c_str()});
+    EXPECT_EQ(name.action, CommandLineAction::refuse);
+    EXPECT_EQ(name.text,
+              "zeblorin: Dateiname nach „--ics“ zu lang: ein Teil des Pfads hat 256 Bytes, erlaubt sind 255" + help);
+    const CommandLineChoice path = classify({"--ics", tooLongPath.c_str()});
+    EXPECT_EQ(path.text, "zeblorin: Dateiname nach „--ics“ zu lang: 4096 Bytes, erlaubt sind 4095" + help);
+
+    struct Case {
+        const char* sourceDateEpoch;
+        bool refused;
+    };
+    const Case cases[] = {
+        {nullptr, false},
+        {"", false},
+        {"0", false},
+        {"1700000000", false},
+        {"253402300799", false},
+        {" 1700000000", true},
+        {"1700000000 ", true},
+        {"+17", true},
+        {"-1", true},
+        {"17.5", true},
+        {"soon", true},
+        {"253402300800", true},
+        {"99999999999999999999999", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sourceDateEpoch ? c.sourceDateEpoch : "not set");
+        const CommandLineChoice calendar = checkStampSource(classify({"--ics", "a.ics"}), c.sourceDateEpoch);
+        EXPECT_EQ(calendar.action, c.refused ? CommandLineAction::refuse : CommandLineAction::run);
+        if (c.refused) {
+            EXPECT_EQ(calendar.text, "zeblorin: SOURCE_DATE_EPOCH „" + std::string(c.sourceDateEpoch) +
+                                         "“ ist keine Zahl von Sekunden seit 1970 (0 bis 253402300799)" + help);
+        }
+        // The agenda file has no stamp: nothing to refuse it for.
+        EXPECT_EQ(checkStampSource(classify({}), c.sourceDateEpoch).action, CommandLineAction::run);
+    }
+}

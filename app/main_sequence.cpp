@@ -31,7 +31,10 @@ void writeAgendaFile(const YearRange& range) {
 // The same road for the calendar file: its head in place of the header block,
 // one event per holiday (through listHoliday), its end in place of the index.
 void writeCalendarFile(const YearRange& range) {
-    openOutputFile(calendarFileName, calendarBlockSize);
+    if (calendarIsDescriptor)
+        openOutputDescriptor(calendarDescriptor, calendarBlockSize);
+    else
+        openWholeOutputFile(calendarFileName, calendarBlockSize);
     writeCalendarHead();
     printBanner();
 

@@ -3,3 +3,5 @@
 float startYear = 0;
 int16_t endYear = 0;
 const char* calendarFileName = nullptr;
+bool calendarIsDescriptor = false;
+int calendarDescriptor = -1;

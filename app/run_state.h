@@ -10,3 +10,9 @@ extern int16_t endYear;  // last year of the range
 // The calendar file that --ics names, as the command line gives it, or null: the
 // run writes the agenda file OSTERN.ADB.
 extern const char* calendarFileName;
+// Whether the calendar file is a descriptor the run was handed ("-", /dev/fd/N
+// and its kind), and a copy of it taken at the start: standard output set aside
+// while the screen goes to standard error, or the descriptor named; -1 where it
+// was not open.
+extern bool calendarIsDescriptor;
+extern int calendarDescriptor;

@@ -35,3 +35,15 @@ void occupyClosedStandardDescriptors() {
         }
     }
 }
+
+int setStandardOutputAside() {
+    const int aside = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (aside < 0) return -1;
+    if (dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        close(aside);
+        return -1;
+    }
+    return aside;
+}
+
+int copyOfDescriptor(int descriptor) { return fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1); }

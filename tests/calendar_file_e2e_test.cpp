@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -16,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/failure_support.h"
@@ -152,8 +154,8 @@ TEST(CalendarFileEndToEnd, TheWidestRangeHoldsAll1200Events) {
     EXPECT_EQ(eventsByUid(file).size(), 1200u) << "two events with one UID";
 }
 
-// Reproducible: one SOURCE_DATE_EPOCH, the same bytes. Without it the stamp is
-// the time of the run, in UTC; a value that is no time is no reason to stop.
+// Reproducible: one SOURCE_DATE_EPOCH, the same bytes. Without it, or empty,
+// the stamp is the time of the run, in UTC.
 TEST(CalendarFileEndToEnd, TheStampIsSourceDateEpochOrTheTimeOfTheRun) {
     TempDir first;
     TempDir second;
@@ -163,7 +165,7 @@ TEST(CalendarFileEndToEnd, TheStampIsSourceDateEpochOrTheTimeOfTheRun) {
     EXPECT_EQ(file, readFile(second.file("ostern.ics")));
     EXPECT_NE(file.find("DTSTAMP:" + fixedStamp + "\r\n"), std::string::npos);
 
-    for (const std::string environment : {"", "SOURCE_DATE_EPOCH=soon "}) {
+    for (const std::string environment : {"", "SOURCE_DATE_EPOCH= "}) {
         SCOPED_TRACE(environment);
         TempDir dir;
         const std::time_t before = std::time(nullptr);
@@ -316,6 +318,7 @@ TEST(CalendarFileEndToEnd, RefusedFormsExitWithStatus2AndWriteNothing) {
         std::string arguments;
         std::string error;
     };
+    const std::string longName(256, 'n');
     const std::string help = " (Hilfe: zeblorin --help)\n";
     const Case cases[] = {
         {"--ics", "zeblorin: Dateiname nach \xE2\x80\x9E--ics\xE2\x80\x9C fehlt" + help},
@@ -325,14 +328,23 @@ TEST(CalendarFileEndToEnd, RefusedFormsExitWithStatus2AndWriteNothing) {
         {"--ics --help",
          "zeblorin: Option \xE2\x80\x9E--help\xE2\x80\x9C statt eines Dateinamens nach \xE2\x80\x9E--ics\xE2\x80\x9C" +
              help},
+        {"--ics " + longName,
+         "zeblorin: Dateiname nach \xE2\x80\x9E--ics\xE2\x80\x9C zu lang: ein Teil des Pfads hat 256 Bytes, erlaubt "
+         "sind 255" +
+             help},
+        {"--ics a.ics",
+         "zeblorin: SOURCE_DATE_EPOCH \xE2\x80\x9E 1700000000\xE2\x80\x9C ist keine Zahl von Sekunden "
+         "seit 1970 (0 bis 253402300799)" +
+             help},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
         TempDir dir;
         TempDir errors;
-        const RunResult run =
-            runShell(dir.path, "NO87=echoed " + program + " " + c.arguments + " 2>" + shellQuote(errors.file("err")),
-                     threeYears);
+        const RunResult run = runShell(dir.path,
+                                       "NO87=echoed SOURCE_DATE_EPOCH=' 1700000000' " + program + " " + c.arguments +
+                                           " 2>" + shellQuote(errors.file("err")),
+                                       threeYears);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.output, "");
         EXPECT_EQ(readFile(errors.file("err")), c.error);
@@ -373,28 +385,51 @@ TEST(CalendarFileEndToEnd, OnTheTerminalAFailureWaitsForAKey) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
 
-// A refused store, sync or lock: the report with its number at the site of the
-// writer under way, exit 1, and the file either the old one byte for byte or a
-// leading part of the new one.
-TEST(CalendarFileEndToEnd, AFailingFileIsReportedAtItsWritersSiteAndKeepsTheInvariant) {
+// Every name in `folder`: a run must leave none of its own there.
+std::set<std::string> namesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+}
+
+// The write calls of a run of `range` over an old ostern.ics that go to the new
+// file (counted from 1, as strace's when= counts them), found once under strace,
+// which names each descriptor's file: the new one has no name, or a spare one.
+std::vector<int> calendarFileWrites(const std::string& range) {
+    TempDir dir;
+    TempDir io;
+    writeFile(dir.file("ostern.ics"), "old");
+    runCalendar(dir.path, range, "ostern.ics",
+                fixedEpoch + "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -e trace=write -o " +
+                    shellQuote(io.file("trace")) + " ");
+    std::vector<int> calls;
+    const std::vector<std::string> lines = linesOf(readFile(io.file("trace")));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find("(deleted)") != std::string::npos || lines[i].find("/.zeblorin-") != std::string::npos)
+            calls.push_back(static_cast<int>(i) + 1);
+    }
+    return calls;
+}
+
+// A refused store, sync or putting in place: the report with its number at the
+// site of the writer under way, exit 1, and the old file byte for byte, with no
+// other name beside it; a file the first run could not lock: 70.
+TEST(CalendarFileEndToEnd, AFailingFileLeavesTheOldOneByteForByteAndIsReportedAtItsWritersSite) {
     REQUIRE_TOOL("strace");
     const std::string oldFile = std::string(10000, 'o');
-    TempDir reference;
-    ASSERT_EQ(runCalendar(reference.path, "2024\n2031\n").exitCode, 0);
-    const std::string complete = readFile(reference.file("ostern.ics"));
-    ASSERT_GT(complete.size(), 8192u);
-    ASSERT_LT(complete.size(), 12288u) << "three blocks of 4 KiB: two from the events, the last from the close";
-    enum class Left { theOldFile, aLeadingPart, theNewFile };
+    const std::vector<int> writes = calendarFileWrites("2024\n2031\n");
+    ASSERT_EQ(writes.size(), 3u) << "three blocks of 4 KiB: two from the events, the last from the close";
     struct Case {
-        const char* injection;
+        std::string injection;
         const std::string* report;
-        Left left;
     };
     const Case cases[] = {
-        {"write:error=EIO:when=1", &deviceIo, Left::theOldFile},       // the first block, from an event
-        {"write:error=ENOSPC:when=2", &diskFull, Left::aLeadingPart},  // the second, from an event
-        {"write:error=ENOSPC:when=3", &diskFull, Left::aLeadingPart},  // the last, from the close
-        {"fsync:error=EIO:when=1", &deviceIo, Left::theNewFile},
+        {"write:error=EIO:when=" + std::to_string(writes[0]), &deviceIo},     // the first block, from an event
+        {"write:error=ENOSPC:when=" + std::to_string(writes[1]), &diskFull},  // the second, from an event
+        {"write:error=ENOSPC:when=" + std::to_string(writes[2]), &diskFull},  // the last, from the close
+        {"fsync:error=EIO:when=1", &deviceIo},                                // the new file's sync
+        {"linkat:error=ENOSPC:when=1", &diskFull},                            // its name beside the old one
+        {"renameat:error=EIO:when=1", &deviceIo},                             // the rename into place
     };
     std::vector<std::string> sites;
     for (const Case& c : cases) {
@@ -404,22 +439,13 @@ TEST(CalendarFileEndToEnd, AFailingFileIsReportedAtItsWritersSiteAndKeepsTheInva
         const RunResult run = runCalendar(dir.path, "2024\n2031\n", "ostern.ics",
                                           fixedEpoch +
                                               "ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e "
-                                              "signal=none -e trace=write,fsync -P ostern.ics -e inject=" +
+                                              "signal=none -e trace=write,fsync,linkat,renameat -e inject=" +
                                               c.injection + " ");
         EXPECT_EQ(run.exitCode, 1);
         expectTranscriptEndsWithReport(run.output, *c.report);
         sites.push_back(offsetOf(run.output, *c.report));
-        const std::string left = readFile(dir.file("ostern.ics"));
-        if (c.left == Left::theOldFile) {
-            EXPECT_EQ(left, oldFile);
-        } else if (c.left == Left::theNewFile) {
-            EXPECT_EQ(left, complete);
-        }
-        if (c.left == Left::aLeadingPart) {
-            EXPECT_GT(left.size(), 0u);
-            EXPECT_LT(left.size(), complete.size());
-            EXPECT_EQ(complete.compare(0, left.size(), left), 0) << "not a leading part of the file";
-        }
+        EXPECT_TRUE(readFile(dir.file("ostern.ics")) == oldFile) << "the old file was replaced";
+        EXPECT_EQ(namesIn(dir.path), std::set<std::string>{"ostern.ics"});
     }
     // Both blocks of the events fail at the event writer's call; the close and
     // the sync at sites of their own.
@@ -438,6 +464,173 @@ TEST(CalendarFileEndToEnd, AFailingFileIsReportedAtItsWritersSiteAndKeepsTheInva
     expectTranscriptEndsWithReport(run.output, permissionDenied);
     EXPECT_EQ(run.output.find(calendarBanner), std::string::npos);
     EXPECT_EQ(readFile(dir.file("ostern.ics")), oldFile);
+    EXPECT_EQ(namesIn(dir.path), std::set<std::string>{"ostern.ics"});
+}
+
+// Ended by a signal while a block of the file is on its way (strace holds the
+// write back): SIGTERM ends the run by that signal, SIGKILL kills it; either way
+// the old file stays byte for byte, and no other name is left in its folder. A
+// file system without O_TMPFILE would be left a spare name by SIGKILL alone.
+TEST(CalendarFileEndToEnd, ASignalDuringTheWriteLeavesTheOldFileAndNoOtherName) {
+    REQUIRE_TOOL("strace");
+    const std::string oldFile = "an old calendar\r\n";
+    const std::vector<int> writes = calendarFileWrites("2024\n2031\n");
+    ASSERT_FALSE(writes.empty());
+    for (const char* signalName : {"TERM", "KILL"}) {
+        SCOPED_TRACE(signalName);
+        TempDir dir;
+        TempDir io;
+        writeFile(dir.file("ostern.ics"), oldFile);
+        writeFile(io.file("in"), "2024\n2031\n");
+        // The traced program, the tracer's one child, is signalled once it is held
+        // in that write: the dialog is over, and the listing follows the write.
+        const std::string command =
+            "env -u SOURCE_DATE_EPOCH ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e trace=write -e "
+            "inject=write:delay_enter=3000000:when=" +
+            std::to_string(writes[1]) + " " + program + " --ics ostern.ics < " + shellQuote(io.file("in")) + " > " +
+            shellQuote(io.file("out")) +
+            " & tracer=$!; child=; while [ -z \"$child\" ]; do read child rest < /proc/$tracer/task/$tracer/children;"
+            " sleep 0.05; done; until grep -q Endjahr " +
+            shellQuote(io.file("out")) + "; do sleep 0.05; done; sleep 0.5; kill -" + signalName +
+            " $child; wait $tracer; echo $? > " + shellQuote(io.file("status"));
+        runShell(dir.path, command, "");
+        EXPECT_EQ(readFile(io.file("status")), std::string(signalName) == "TERM" ? "143\n" : "137\n");
+        EXPECT_TRUE(readFile(dir.file("ostern.ics")) == oldFile) << "the old file was replaced";
+        EXPECT_EQ(namesIn(dir.path), std::set<std::string>{"ostern.ics"});
+    }
+}
+
+// Pairs of runs started together on one calendar file: each ends with the whole
+// file of one run in place, or finds the file held and ends with 70 leaving it;
+// never a mixture, and no other name left beside it.
+TEST(CalendarFileEndToEnd, PairsStartedTogetherLeaveOneCompleteFile) {
+    TempDir reference;
+    ASSERT_EQ(runCalendar(reference.path, "1900\n2099\n", "wide.ics").exitCode, 0);
+    ASSERT_EQ(runCalendar(reference.path, "2000\n2001\n", "late.ics").exitCode, 0);
+    const std::string wide = readFile(reference.file("wide.ics"));
+    const std::string late = readFile(reference.file("late.ics"));
+    TempDir io;
+    writeFile(io.file("wide"), "1900\n2099\n");
+    writeFile(io.file("late"), "2000\n2001\n");
+    const std::string start = "env -u SOURCE_DATE_EPOCH " + fixedEpoch + program + " --ics ostern.ics < ";
+    const std::string pair = "(" + start + shellQuote(io.file("wide")) + " > " + shellQuote(io.file("out-wide")) +
+                             "; echo $? > " + shellQuote(io.file("st-wide")) + ") & (" + start +
+                             shellQuote(io.file("late")) + " > " + shellQuote(io.file("out-late")) + "; echo $? > " +
+                             shellQuote(io.file("st-late")) + ") & wait";
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        TempDir dir;
+        if (round % 2 == 1) writeFile(dir.file("ostern.ics"), "old");
+        runShell(dir.path, pair, "");
+        const int wideStatus = std::atoi(readFile(io.file("st-wide")).c_str());
+        const int lateStatus = std::atoi(readFile(io.file("st-late")).c_str());
+        EXPECT_TRUE(wideStatus == 0 || lateStatus == 0);
+        for (const auto& [status, out] : {std::pair{wideStatus, "out-wide"}, std::pair{lateStatus, "out-late"}}) {
+            if (status != 0) expectTranscriptEndsWithReport(readFile(io.file(out)), permissionDenied);
+        }
+        const std::string file = readFile(dir.file("ostern.ics"));
+        EXPECT_TRUE((wideStatus == 0 && file == wide) || (lateStatus == 0 && file == late))
+            << "a file of " << file.size() << " bytes";
+        EXPECT_EQ(namesIn(dir.path), std::set<std::string>{"ostern.ics"});
+    }
+}
+
+// The new file takes the old one's place: a link to it stays a link, and the
+// file keeps the old one's mode and, as root, its owner and group; a new name
+// gets 0666 less the umask. Where the folder takes no new name but the file may
+// be written, it is written in place.
+TEST(CalendarFileEndToEnd, TheNewFileTakesTheOldOnesPlaceModeAndOwner) {
+    const std::string complete = [] {
+        TempDir reference;
+        EXPECT_EQ(runCalendar(reference.path, threeYears).exitCode, 0);
+        return readFile(reference.file("ostern.ics"));
+    }();
+    {
+        TempDir dir;
+        std::filesystem::create_directory(dir.file("Kalender"));
+        writeFile(dir.file("Kalender/ostern.ics"), "old");
+        ASSERT_EQ(chmod(dir.file("Kalender/ostern.ics").c_str(), 0640), 0);
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(dir.file("Kalender/ostern.ics").c_str(), 65534, 65533), 0);
+        }
+        ASSERT_EQ(symlink("Kalender/ostern.ics", dir.file("link.ics").c_str()), 0);
+        ASSERT_EQ(runCalendar(dir.path, threeYears, "link.ics").exitCode, 0);
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.ics")));
+        EXPECT_TRUE(readFile(dir.file("Kalender/ostern.ics")) == complete);
+        struct stat state {};
+        ASSERT_EQ(stat(dir.file("Kalender/ostern.ics").c_str(), &state), 0);
+        EXPECT_EQ(state.st_mode & 07777, 0640u);
+        if (geteuid() == 0) {
+            EXPECT_EQ(state.st_uid, 65534u);
+            EXPECT_EQ(state.st_gid, 65533u);
+        }
+        EXPECT_EQ(namesIn(dir.file("Kalender")), std::set<std::string>{"ostern.ics"});
+    }
+    {
+        TempDir dir;
+        ASSERT_EQ(runShell(dir.path, "umask 027; " + program + " --ics ostern.ics", threeYears).exitCode, 0);
+        struct stat state {};
+        ASSERT_EQ(stat(dir.file("ostern.ics").c_str(), &state), 0);
+        EXPECT_EQ(state.st_mode & 07777, 0640u);
+    }
+    if (geteuid() != 0 || !commandWorks("command -v setpriv")) {
+        std::cerr << "note: needs root and setpriv for a folder that takes no new name; not tried\n";
+        return;
+    }
+    // Nobody's file, writable by nobody, in root's folder, which nobody may not write.
+    TempDir dir;
+    writeFile(dir.file("ostern.ics"), std::string(20000, 'o'));
+    ASSERT_EQ(chown(dir.file("ostern.ics").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+    const RunResult run = runCalendar(dir.path, threeYears, "ostern.ics",
+                                      fixedEpoch + "setpriv --reuid=65534 --regid=65534 --clear-groups ");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(readFile(dir.file("ostern.ics")) == complete);
+}
+
+// Standard output as the file: "-", /dev/stdout, a descriptor and a shell's
+// process substitution give the bytes a named file gets, and with "-" (or a
+// name of standard output) the transcript goes to standard error, nothing else
+// to standard output.
+TEST(CalendarFileEndToEnd, StandardOutputAndTheProcesssDescriptorsTakeTheFileStraight) {
+    TempDir dir;
+    const RunResult named = runCalendar(dir.path, threeYears, "b.ics");
+    ASSERT_EQ(named.exitCode, 0);
+    const std::string expected = readFile(dir.file("b.ics"));
+    std::string transcript = named.output;
+    for (size_t at; (at = transcript.find("b.ics")) != std::string::npos;) transcript.replace(at, 5, "-");
+
+    const RunResult dash = runShell(
+        dir.path, "env -u SOURCE_DATE_EPOCH " + fixedEpoch + program + " --ics - 2> " + shellQuote(dir.file("err")),
+        threeYears);
+    EXPECT_EQ(dash.exitCode, 0);
+    EXPECT_TRUE(dash.output == expected) << dash.output.substr(0, 200);
+    EXPECT_EQ(readFile(dir.file("err")), transcript);
+
+    struct Case {
+        const char* what;
+        std::string command;  // after the program's name
+        const char* file;     // where the bytes end up; null: standard output
+    };
+    const Case cases[] = {
+        {"/dev/stdout through a pipe", "--ics /dev/stdout 2>/dev/null | cat", nullptr},
+        {"/dev/fd/3", "--ics /dev/fd/3 3>c.ics", "c.ics"},
+        {"/proc/self/fd/3", "--ics /proc/self/fd/3 3>e.ics", "e.ics"},
+        {"a process substitution", "--ics >(cat > d.ics); wait", "d.ics"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult run =
+            runShell(dir.path,
+                     "exec bash -c " + shellQuote("env -u SOURCE_DATE_EPOCH " + fixedEpoch + program + " " + c.command +
+                                                  (c.file ? " > /dev/null" : "") + "; sleep 0.2"),
+                     threeYears);
+        EXPECT_EQ(run.exitCode, 0);
+        const std::string got = c.file ? readFile(dir.file(c.file)) : run.output;
+        EXPECT_TRUE(got == expected) << got.size() << " bytes";
+    }
+    // Nothing but the calendar and the reference.
+    EXPECT_EQ(namesIn(dir.path), (std::set<std::string>{"b.ics", "c.ics", "d.ics", "e.ics", "err"}));
 }
 
 // A link another user planted in a shared folder (sticky, writable by all), in

@@ -69,9 +69,9 @@ TEST(CommandLineEndToEnd, OnATerminalAnswersAreLinesAndTheTerminalIsUntouched) {
     const std::vector<std::string> rows = terminal.rows();
     ASSERT_GE(rows.size(), 25u);
     EXPECT_EQ(rows[0], "Aufruf: zeblorin [--help | --version]");
-    EXPECT_EQ(rows[19], "Ausf\xC3\xBChrlich: man zeblorin");
-    EXPECT_EQ(rows[20], versionLine);
-    EXPECT_EQ(rows[21], "zeblorin: unbekanntes Argument \xE2\x80\x9E-x\xE2\x80\x9C (Hilfe: zeblorin --help)");
+    EXPECT_EQ(rows[21], "Ausf\xC3\xBChrlich: man zeblorin");
+    EXPECT_EQ(rows[22], versionLine);
+    EXPECT_EQ(rows[23], "zeblorin: unbekanntes Argument \xE2\x80\x9E-x\xE2\x80\x9C (Hilfe: zeblorin --help)");
     EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
     EXPECT_EQ(terminal.display("#{cursor_flag} #{alternate_on}"), "1 0");
     EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));

@@ -106,6 +106,21 @@ TEST(FileFaultEndToEnd, FullDiskEndsWithReport61AndKeepsEveryStoredByte) {
     EXPECT_EQ(saved.size(), 16384u);
 }
 
+// The calendar file over an old one on a full disk: the old file stays byte for
+// byte, and nothing else is left in its folder.
+TEST(FileFaultEndToEnd, FullDiskLeavesTheOldCalendarFileAndNoOtherName) {
+    REQUIRE_PRIVATE_MOUNTS();
+    TempDir dir;
+    const std::string inner =
+        "printf 'BEGIN:VCALENDAR\\r\\nold\\r\\n' > ostern.ics && $Z --ics ostern.ics; status=$?; ls -A > ../names; "
+        "cp ostern.ics ../old.ics; exit $status";
+    RunResult run = runShell(dir.path, onTinyFileSystem(dir, inner), widestRange);
+    EXPECT_EQ(run.exitCode, 1);
+    expectTranscriptEndsWithReport(run.output, diskFull);
+    EXPECT_EQ(readFile(dir.file("old.ics")), "BEGIN:VCALENDAR\r\nold\r\n");
+    EXPECT_EQ(readFile(dir.file("names")), "ostern.ics\n");
+}
+
 TEST(FileFaultEndToEnd, FullDiskOnATerminalShowsReportEmptyRowAndKeyPrompt) {
     REQUIRE_TOOL("tmux");
     REQUIRE_PRIVATE_MOUNTS();

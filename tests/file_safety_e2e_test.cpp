@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -364,6 +365,82 @@ TEST(FileSafetyEndToEnd, ARefusedFstatAtAnyCallNeverGivesExit0OverAWrongFile) {
     }
 }
 
+// The read of the old start decides nothing the success depends on: whether it
+// says the file ends at once, or fails, at whichever call, exit 0 comes only with
+// exactly the new file (the file is cut to what was stored before its sync), and
+// any other end leaves the old file or a leading part of the new.
+TEST(FileSafetyEndToEnd, AnyAnswerOfTheReadOfTheOldStartNeverGivesExit0OverAWrongFile) {
+    REQUIRE_TOOL("strace");
+    const std::string traced = "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=pread64 ";
+    int calls = 0;
+    {
+        TempDir dir;
+        writeFile(dir.file("OSTERN.ADB"), oldContent);
+        runShell(dir.path, traced + "-o trace " + program, widestRange);
+        calls = static_cast<int>(linesOf(readFile(dir.file("trace"))).size());
+    }
+    ASSERT_GT(calls, 0);
+    for (const char* answer : {"retval=0", "error=EIO"}) {
+        for (int when = 1; when <= calls; ++when) {
+            SCOPED_TRACE(std::string(answer) + " at call " + std::to_string(when));
+            TempDir dir;
+            writeFile(dir.file("OSTERN.ADB"), oldContent);
+            RunResult run = runShell(
+                dir.path,
+                traced + "-o /dev/null -e inject=pread64:" + answer + ":when=" + std::to_string(when) + " " + program,
+                widestRange);
+            const std::string file = readFile(dir.file("OSTERN.ADB"));
+            if (run.exitCode == 0) {
+                EXPECT_TRUE(file == completeWidestFile()) << "exit 0 over a file of " << file.size() << " bytes";
+            } else {
+                EXPECT_TRUE(file == oldContent || (!file.empty() && completeWidestFile().starts_with(file)))
+                    << "a failed run left a file of " << file.size() << " bytes";
+            }
+        }
+    }
+}
+
+// A name the run made, or replaced, is stored with its folder: the folder is
+// synced after the file and before the run says it is written.
+TEST(FileSafetyEndToEnd, ANewNameIsSyncedWithItsFolder) {
+    REQUIRE_TOOL("strace");
+    struct Case {
+        const char* what;
+        const char* arguments;
+        bool oldFile;
+    };
+    const Case cases[] = {
+        {"a new agenda file", "", false},
+        {"a new calendar file", " --ics ostern.ics", false},
+        {"a calendar file replaced", " --ics ostern.ics", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        TempDir io;
+        if (c.oldFile) writeFile(dir.file("ostern.ics"), "old");
+        const RunResult run =
+            runShell(dir.path,
+                     "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -e trace=fsync,renameat,linkat -o " +
+                         shellQuote(io.file("trace")) + " " + program + c.arguments,
+                     "2024\n2024\n");
+        EXPECT_EQ(run.exitCode, 0);
+        const std::vector<std::string> calls = linesOf(readFile(io.file("trace")));
+        size_t fileSync = calls.size();
+        size_t folderSynced = calls.size();
+        for (size_t i = 0; i < calls.size(); ++i) {
+            const bool sync = calls[i].find("fsync(") != std::string::npos;
+            if (sync && folderSynced == calls.size() && calls[i].find("<" + dir.path + ">)") != std::string::npos)
+                folderSynced = i;
+            else if (sync && fileSync == calls.size())
+                fileSync = i;
+        }
+        EXPECT_LT(fileSync, calls.size()) << "the file was not synced";
+        EXPECT_LT(folderSynced, calls.size()) << "the folder was not synced";
+        EXPECT_GT(folderSynced, fileSync) << "the folder was synced before the file";
+    }
+}
+
 // Each failing place keeps its own site, run after run: each writer of the file
 // (the appointment records, the date index record) and the sync.
 TEST(FileSafetyEndToEnd, EachWriterAndTheSyncHaveSitesOfTheirOwn) {
@@ -447,45 +524,127 @@ struct SharedFolder {
 };
 
 // The kernel's own rules for names in shared folders (fs.protected_*): the
-// program's answers must be the same whatever they are. Set for a scope, the
-// system's own values put back after it. They belong to the whole machine, so
-// every scope holds a lock that tests running at the same time wait for, and
-// none of them takes the values another has set for the system's own.
+// program's answers must be the same whatever they are. They belong to the whole
+// machine, so they are changed only where ZEBLORIN_TEST_KERNEL_RULES=1 asks for
+// it (.ci/run does), and always put back, however the test binary ends:
+//
+// - every scope holds a lock that tests running at the same time wait for, so
+//   none of them takes the values another has set for the system's own;
+// - before the first change the values found are saved in a file beside the
+//   lock, and a guard process, which outlives the test binary (a session of its
+//   own, no child of it), puts them back and removes the file once the binary has
+//   gone, SIGKILL included: it waits for the end of a pipe the binary holds;
+// - a scope that finds a saved file left by an earlier run that nothing put back
+//   puts those values back first.
+const char* const kernelRulesLock = "/tmp/zeblorin-kernel-rules.lock";
+const char* const kernelRulesSaved = "/tmp/zeblorin-kernel-rules.saved";
+const char* const kernelRuleNames[] = {"protected_symlinks", "protected_hardlinks", "protected_regular",
+                                       "protected_fifos"};
+
+bool kernelRulesMayChange() {
+    const char* allowed = std::getenv("ZEBLORIN_TEST_KERNEL_RULES");
+    return allowed != nullptr && std::string(allowed) == "1";
+}
+
+std::string kernelRulePath(const char* rule) { return std::string("/proc/sys/fs/") + rule; }
+
+// Every rule's value as the system has it now, one "name value" line each.
+std::string kernelRuleValues() {
+    std::string values;
+    for (const char* rule : kernelRuleNames) values += std::string(rule) + " " + readFile(kernelRulePath(rule));
+    return values;
+}
+
+// Puts back the values of a saved file, and removes it. (The guard runs this in
+// a forked child, which is safe here: the test binary runs one thread.)
+void putSavedKernelRulesBack() {
+    std::ifstream saved(kernelRulesSaved);
+    if (!saved) return;
+    std::string rule;
+    std::string value;
+    while (saved >> rule >> value) {
+        for (const char* known : kernelRuleNames)
+            if (rule == known) std::ofstream(kernelRulePath(known)) << value << "\n";
+    }
+    std::remove(kernelRulesSaved);
+}
+
+// Starts the guard: a grandchild in a session of its own, which waits until
+// every copy of `watched` (a pipe's write end, held by the test binary alone) is
+// closed, then puts the saved values back. It holds the lock until then.
+void startKernelRuleGuard(int watched[2]) {
+    const pid_t middle = fork();
+    if (middle != 0) {
+        close(watched[0]);
+        if (middle > 0) waitpid(middle, nullptr, 0);
+        return;
+    }
+    if (setsid() < 0 || fork() != 0) _exit(0);
+    close(watched[1]);
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) signal(signalNumber, SIG_IGN);
+    char byte;
+    while (read(watched[0], &byte, 1) != 0 && errno == EINTR) {
+    }
+    putSavedKernelRulesBack();
+    _exit(0);
+}
+
+// The rules set to one value for a scope, the system's own values put back after it.
 class KernelRules {
 public:
     // -1 leaves them as the system has them.
-    explicit KernelRules(int value)
-        : lock(open("/tmp/zeblorin-kernel-rules.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    explicit KernelRules(int value) : lock(open(kernelRulesLock, O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
         if (lock < 0 || flock(lock, LOCK_EX) != 0) {
-            allSet = false;
+            refusal = "the lock " + std::string(kernelRulesLock) + " cannot be taken";
             return;
         }
+        putSavedKernelRulesBack();  // from an earlier run that nothing put back
         if (value < 0) return;
-        for (const char* rule : {"protected_symlinks", "protected_hardlinks", "protected_regular", "protected_fifos"}) {
-            const std::string path = std::string("/proc/sys/fs/") + rule;
-            const std::string before = readFile(path);
-            std::ofstream out(path);
-            out << value << "\n";
-            out.close();
-            if (!out || before.empty()) {
-                allSet = false;
+        if (!kernelRulesMayChange()) {
+            refusal = "fs.protected_* are changed only with ZEBLORIN_TEST_KERNEL_RULES=1";
+            return;
+        }
+        const std::string before = kernelRuleValues();
+        {
+            std::ofstream saved(kernelRulesSaved, std::ios::trunc);
+            saved << before;
+            if (!saved.flush()) {
+                refusal = "the values cannot be saved in " + std::string(kernelRulesSaved);
                 return;
             }
-            saved.emplace_back(path, before);
+        }
+        int watched[2];
+        if (pipe2(watched, O_CLOEXEC) != 0) {
+            std::remove(kernelRulesSaved);
+            refusal = "no pipe for the guard";
+            return;
+        }
+        startKernelRuleGuard(watched);
+        guard = watched[1];
+        for (const char* rule : kernelRuleNames) {
+            std::ofstream out(kernelRulePath(rule));
+            out << value << "\n";
+            out.close();
+            if (!out) {
+                refusal = std::string("fs.") + rule + " cannot be set";
+                return;
+            }
         }
     }
     ~KernelRules() {
-        for (const auto& [path, value] : saved) std::ofstream(path) << value;
+        putSavedKernelRulesBack();
+        if (guard >= 0) close(guard);  // the guard finds nothing left to put back
         if (lock >= 0) close(lock);
     }
     KernelRules(const KernelRules&) = delete;
     KernelRules& operator=(const KernelRules&) = delete;
-    bool set() const { return allSet; }
+    bool set() const { return refusal.empty(); }
+    const std::string& whyNot() const { return refusal; }
 
 private:
     int lock;
-    std::vector<std::pair<std::string, std::string>> saved;
-    bool allSet = true;
+    int guard = -1;
+    std::string refusal;
 };
 
 struct KernelRuleSetting {
@@ -505,7 +664,7 @@ void underEachKernelRuleSetting(Body body) {
         SCOPED_TRACE(setting.what);
         KernelRules rules(setting.value);
         if (!rules.set()) {
-            std::cerr << "note: " << setting.what << " cannot be set here; tried as the system has them only\n";
+            std::cerr << "note: " << setting.what << " not tried: " << rules.whyNot() << "\n";
             continue;
         }
         body();
@@ -521,6 +680,55 @@ void expectRefusedWith70(const RunResult& run) {
 }
 
 }  // namespace
+
+// Not a test of its own: the changed rules held until the process is killed,
+// for the test below, which starts this binary with ZEBLORIN_TEST_HOLD_RULES
+// naming a file to make once the rules are changed.
+TEST(FileSafetyEndToEnd, KernelRulesHeldUntilKilled) {
+    const char* marker = std::getenv("ZEBLORIN_TEST_HOLD_RULES");
+    if (marker == nullptr) GTEST_SKIP() << "started only by KernelRulesChangedByAKilledRunArePutBack";
+    KernelRules rules(std::getenv("ZEBLORIN_TEST_HOLD_VALUE") ? std::atoi(std::getenv("ZEBLORIN_TEST_HOLD_VALUE")) : 0);
+    ASSERT_TRUE(rules.set()) << rules.whyNot();
+    writeFile(marker, "changed");
+    for (;;) pause();
+}
+
+// A test binary killed with SIGKILL (what a ctest timeout sends) while it has
+// the rules changed leaves them as it found them: its guard puts them back.
+TEST(FileSafetyEndToEnd, KernelRulesChangedByAKilledRunArePutBack) {
+    REQUIRE_ROOT();
+    if (!kernelRulesMayChange()) GTEST_SKIP() << "fs.protected_* are changed only with ZEBLORIN_TEST_KERNEL_RULES=1";
+    for (const char* value : {"0", "1"}) {
+        SCOPED_TRACE(std::string("every fs.protected_* at ") + value);
+        std::string before;
+        {
+            KernelRules asTheyAre(-1);
+            before = kernelRuleValues();
+        }
+        TempDir dir;
+        const std::string marker = dir.file("changed");
+        const pid_t holder = fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            setenv("ZEBLORIN_TEST_HOLD_RULES", marker.c_str(), 1);
+            setenv("ZEBLORIN_TEST_HOLD_VALUE", value, 1);
+            execl("/proc/self/exe", "zeblorin_e2e_tests",
+                  "--gtest_filter=FileSafetyEndToEnd.KernelRulesHeldUntilKilled", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Other tests may hold the lock for a while.
+        for (int i = 0; i < 1200 && !fileExists(marker); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const bool changed = fileExists(marker);
+        kill(holder, SIGKILL);
+        waitpid(holder, nullptr, 0);
+        ASSERT_TRUE(changed) << "the rules were never changed";
+        // The lock is free once the guard has put the values back.
+        KernelRules after(-1);
+        EXPECT_EQ(kernelRuleValues(), before);
+        EXPECT_FALSE(fileExists(kernelRulesSaved));
+    }
+}
 
 // The program runs as root, as a victim of a planted link would. Only a link
 // that belongs to neither the runner nor the folder's owner, in a folder both
@@ -640,6 +848,74 @@ TEST(FileSafetyEndToEnd, EveryNamePlantedInASharedFolderGives70AndTouchesNothing
     });
 }
 
+// Every name on the way is judged, folders included, for both files: a second
+// name of root's own link (a hard link to a symbolic link, which anybody can make
+// where the system lets everybody link any file), a stranger's folder holding a
+// link to root's file, a stranger's link to a folder of root's. The agenda file
+// is reached through root's own link OSTERN.ADB in a plain folder, the calendar
+// file by its name; each run is refused with 70, and nothing is written or made.
+TEST(FileSafetyEndToEnd, APlantedNameAnywhereOnTheWayGives70ForBothFiles) {
+    REQUIRE_ROOT();
+    struct Case {
+        const char* what;
+        std::function<std::string(const SharedFolder&)> plant;  // gives the path that leads through the plant
+    };
+    const Case cases[] = {
+        {"a second name of root's own link",
+         [](const SharedFolder& shared) {
+             const std::string own = shared.dir.file("own-link");
+             EXPECT_EQ(symlink(shared.victim.c_str(), own.c_str()), 0);
+             EXPECT_EQ(link(own.c_str(), shared.in("h.ics").c_str()), 0);
+             return shared.in("h.ics");
+         }},
+        {"a stranger's folder holding a link to root's file",
+         [](const SharedFolder& shared) {
+             std::filesystem::create_directory(shared.in("cal"));
+             EXPECT_EQ(chown(shared.in("cal").c_str(), stranger, stranger), 0);
+             EXPECT_EQ(symlink(shared.victim.c_str(), shared.in("cal/h.ics").c_str()), 0);
+             EXPECT_EQ(lchown(shared.in("cal/h.ics").c_str(), stranger, stranger), 0);
+             return shared.in("cal/h.ics");
+         }},
+        {"a stranger's link to root's folder",
+         [](const SharedFolder& shared) {
+             shared.plantLink(shared.dir.path, stranger, "x");
+             return shared.in("x/victim");
+         }},
+    };
+    underEachKernelRuleSetting([&] {
+        for (const Case& c : cases) {
+            for (const bool calendar : {false, true}) {
+                SCOPED_TRACE(std::string(c.what) + (calendar ? ", the calendar file" : ", the agenda file"));
+                SharedFolder shared(01777, 0);
+                const std::string path = c.plant(shared);
+                const std::string run = shared.dir.file("run");
+                std::filesystem::create_directory(run);
+                if (!calendar) {
+                    ASSERT_EQ(symlink(path.c_str(), (run + "/OSTERN.ADB").c_str()), 0);
+                }
+                const std::string names = shared.names();
+                const std::string outside = [&] {
+                    std::string all;
+                    for (const auto& entry : std::filesystem::directory_iterator(shared.dir.path))
+                        all += entry.path().string() + "\n";
+                    return all;
+                }();
+                const RunResult result =
+                    runShell(run, program + (calendar ? " --ics " + shellQuote(path) : ""), "2024\n2024\n");
+                EXPECT_EQ(result.exitCode, 1);
+                EXPECT_FALSE(reportSite(result.output, permissionDenied).empty()) << result.output;
+                EXPECT_EQ(result.output.find(pathFileAccess), std::string::npos) << result.output;
+                EXPECT_TRUE(readFile(shared.victim) == victimContent) << "root's file was written";
+                EXPECT_EQ(shared.names(), names) << "a name was made in the shared folder";
+                std::string after;
+                for (const auto& entry : std::filesystem::directory_iterator(shared.dir.path))
+                    after += entry.path().string() + "\n";
+                EXPECT_EQ(after, outside) << "a name was made beside root's file";
+            }
+        }
+    });
+}
+
 // Root's own links, and the folder owner's, are followed however many there are
 // on the way, relative targets from each link's folder.
 TEST(FileSafetyEndToEnd, AChainOfTheUsersOwnLinksIsFollowed) {
@@ -657,6 +933,14 @@ TEST(FileSafetyEndToEnd, AChainOfTheUsersOwnLinksIsFollowed) {
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(readFile(elsewhere + "/target"), complete);
         EXPECT_TRUE(std::filesystem::is_symlink(shared.link()));
+        // The calendar file through root's own folder and the folder owner's link
+        // in the shared folder, to a folder elsewhere.
+        std::filesystem::create_directory(shared.in("mine-folder"));
+        shared.plantLink(elsewhere, folderUser, "theirs");
+        ASSERT_EQ(symlink("../theirs/cal.ics", shared.in("mine-folder/cal.ics").c_str()), 0);
+        run = runShell(shared.dir.path, program + " --ics shared/mine-folder/cal.ics", "2024\n2024\n");
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(readFile(elsewhere + "/cal.ics").find("END:VCALENDAR"), std::string::npos);
     });
 }
 
