@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <string_view>
 
+#include "console/charset.h"
 #include "failure/descriptor_host.h"
 #include "failure/exit_status.h"
 
@@ -12,17 +14,23 @@ namespace {
 // These texts leave before the console has started, so they are written as they
 // stand here, in UTF-8, with plain line ends.
 constexpr std::string_view helpText =
-    "Aufruf: zeblorin [--help | --version]\n"
-    "  oder: zeblorin --ics DATEI\n"
+    "Aufruf: zeblorin [--help | --version | --regions]\n"
+    "  oder: zeblorin [ERSTES [LETZTES]]\n"
+    "  oder: zeblorin --ics DATEI [--region CODE] [--lang SPRACHE] [ERSTES [LETZTES]]\n"
     "\n"
     "Fragt auf einem Bildschirm von 80 × 25 Zeichen nach einem Startjahr und einem\n"
     "Endjahr (1900 bis 2099), berechnet für jedes Jahr dieses Bereichs Karfreitag,\n"
     "Ostern, Ostermontag, Auffahrt, Pfingsten und Pfingstmontag, listet sie auf und\n"
     "schreibt sie in die Datei OSTERN.ADB im aktuellen Verzeichnis, die es ersetzt.\n"
+    "ERSTES und LETZTES geben die Jahre ohne die Fragen an; ein Jahr allein steht\n"
+    "für sich.\n"
     "\n"
-    "  --ics DATEI  stattdessen DATEI schreiben, im iCalendar-Format (RFC 5545)\n"
-    "  --help       diese Hilfe ausgeben und beenden\n"
-    "  --version    Namen und Version ausgeben und beenden\n"
+    "  --ics DATEI     stattdessen DATEI schreiben, im iCalendar-Format (RFC 5545)\n"
+    "  --region CODE   darin die Feiertage der Region CODE (CH-TI, DE-BY, AT, ...)\n"
+    "  --lang SPRACHE  darin die Namen auf de, fr, it oder en (sonst der Region)\n"
+    "  --regions       die Regionen mit ihren Namen ausgeben und beenden\n"
+    "  --help          diese Hilfe ausgeben und beenden\n"
+    "  --version       Namen und Version ausgeben und beenden\n"
     "\n"
     "Rückgabewert: 0 nach einem normalen Ende, sobald die Datei auf dem Datenträger\n"
     "steht; 1 nach einer Fehlermeldung oder einer fehlgeschlagenen Startprüfung;\n"
@@ -35,6 +43,10 @@ constexpr std::string_view helpText =
 
 constexpr std::string_view versionText = "zeblorin " ZEBLORIN_VERSION "\n";
 
+// The year limits of the dialog, which the years given here keep as well.
+constexpr int firstYear = 1900;
+constexpr int lastYear = 2099;
+
 // The refused argument as it can stand in one line: a control character (a line
 // end, an escape sequence) shows as "?".
 std::string printable(std::string_view argument) {
@@ -44,52 +56,178 @@ std::string printable(std::string_view argument) {
     return shown;
 }
 
-CommandLineChoice refusal(std::string_view what, std::string_view argument) {
-    return {CommandLineAction::refuse,
-            "zeblorin: " + std::string(what) + " Argument „" + printable(argument) + "“ (Hilfe: zeblorin --help)\n"};
+std::string quoted(std::string_view argument) { return "„" + printable(argument) + "“"; }
+
+CommandLineChoice refusal(std::string_view why, std::string_view hint = "Hilfe: zeblorin --help") {
+    return {CommandLineAction::refuse, "zeblorin: " + std::string(why) + " (" + std::string(hint) + ")\n"};
 }
 
-CommandLineChoice refusal(const std::string& why) {
-    return {CommandLineAction::refuse, "zeblorin: " + std::string(why) + " (Hilfe: zeblorin --help)\n"};
+// "unbekanntes Argument „x“", "überzähliges Argument „x“".
+CommandLineChoice refusalOf(std::string_view what, std::string_view argument) {
+    return refusal(std::string(what) + " Argument " + quoted(argument));
 }
 
-constexpr std::string_view calendarOption = "--ics";
-
-// --ics DATEI: the name is the next argument. One that begins with "-" is taken
-// for an option given by mistake (--ics --help), not for a file to create; such a
-// file is named as ./-name. "-" is no stand-in for standard output either, which
-// carries the screen.
-CommandLineChoice calendarRun(int argumentCount, const char* const* arguments) {
-    if (argumentCount < 3) return refusal("Dateiname nach „--ics“ fehlt");
-    std::string_view name = arguments[2];
-    if (name.empty()) return refusal("leerer Dateiname nach „--ics“");
-    if (name.front() == '-') return refusal("Option „" + printable(name) + "“ statt eines Dateinamens nach „--ics“");
-    if (argumentCount > 3) {
-        if (arguments[3] == calendarOption) return refusal("Option „--ics“ zweimal angegeben");
-        return refusal("überzähliges", arguments[3]);
+// The regions, one a line: the code, the region's own language and its name.
+std::string regionList() {
+    std::string text;
+    for (const Region& region : regionTable) {
+        text += region.code;
+        text.append(7 - region.code.size(), ' ');
+        text += codeOfLanguage(region.language);
+        text += "  ";
+        text += utf8FormOf(region.name).view();
+        text += '\n';
     }
-    CommandLineChoice choice;
-    choice.calendarFile = arguments[2];
-    return choice;
+    return text;
+}
+
+// The options that take a value, and how a missing or a wrong one is told.
+struct ValueOption {
+    std::string_view option;
+    std::string_view missing;  // nothing follows the option
+    std::string_view empty;    // an empty argument follows it
+    std::string_view instead;  // an option follows it: "Option „x“ <instead>"
+};
+
+constexpr ValueOption calendarOption = {"--ics", "Dateiname nach „--ics“ fehlt", "leerer Dateiname nach „--ics“",
+                                        "statt eines Dateinamens nach „--ics“"};
+constexpr ValueOption regionOption = {"--region", "Regionscode nach „--region“ fehlt",
+                                      "leerer Regionscode nach „--region“", "statt eines Regionscodes nach „--region“"};
+constexpr ValueOption languageOption = {"--lang", "Sprache nach „--lang“ fehlt", "leere Sprache nach „--lang“",
+                                        "statt einer Sprache nach „--lang“"};
+
+// A region's code as ISO 3166-2 writes it, in capitals; small letters are taken too.
+const Region* regionOfCode(std::string_view code) {
+    std::string capitals(code);
+    for (char& c : capitals)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return findRegion(capitals);
+}
+
+// The command line read one argument at a time; the first refusal ends it.
+class CommandLineReader {
+public:
+    CommandLineReader(int argumentCount, const char* const* arguments) : count_(argumentCount), arguments_(arguments) {}
+
+    CommandLineChoice classify();
+
+private:
+    std::optional<CommandLineChoice> takeValue(int& at, const ValueOption& option, const char*& value) const;
+    std::optional<CommandLineChoice> takeRegion(std::string_view code);
+    std::optional<CommandLineChoice> takeLanguage(std::string_view code);
+    std::optional<CommandLineChoice> takeYear(std::string_view argument);
+    std::optional<CommandLineChoice> takeYearRange();
+
+    int count_;
+    const char* const* arguments_;
+    CommandLineChoice choice_;
+    const char* regionCode_ = nullptr;
+    const char* languageCode_ = nullptr;
+    // The years as given, in order, and their values: at most two.
+    std::array<std::string_view, 2> yearTexts_{};
+    std::array<int, 2> years_{};
+    size_t yearCount_ = 0;
+};
+
+// The value after the option at `at`. One that begins with "-" is taken for an
+// option given by mistake (--ics --help), not for a file to create or a code;
+// such a file is named as ./-name. "-" is no stand-in for standard output
+// either, which carries the screen.
+std::optional<CommandLineChoice> CommandLineReader::takeValue(int& at, const ValueOption& option,
+                                                              const char*& value) const {
+    if (value != nullptr) return refusal("Option " + quoted(option.option) + " zweimal angegeben");
+    if (at + 1 >= count_) return refusal(option.missing);
+    const std::string_view given = arguments_[at + 1];
+    if (given.empty()) return refusal(option.empty);
+    if (given.front() == '-') return refusal("Option " + quoted(given) + " " + std::string(option.instead));
+    value = arguments_[++at];
+    return std::nullopt;
+}
+
+std::optional<CommandLineChoice> CommandLineReader::takeRegion(std::string_view code) {
+    choice_.region = regionOfCode(code);
+    if (choice_.region == nullptr)
+        return refusal("unbekannte Region " + quoted(code), "Liste der Regionen: zeblorin --regions");
+    return std::nullopt;
+}
+
+std::optional<CommandLineChoice> CommandLineReader::takeLanguage(std::string_view code) {
+    choice_.language = languageOfCode(code);
+    if (!choice_.language) return refusal("unbekannte Sprache " + quoted(code) + ", bekannt sind de, fr, it und en");
+    return std::nullopt;
+}
+
+// A year is a whole number in decimal digits, nothing else: no sign, no blank,
+// no fraction. Its value is checked once all the arguments are read.
+std::optional<CommandLineChoice> CommandLineReader::takeYear(std::string_view argument) {
+    int value = 0;
+    for (const char c : argument) {
+        if (c < '0' || c > '9') return refusal("Jahr " + quoted(argument) + " ist keine ganze Zahl");
+        if (value <= lastYear) value = value * 10 + (c - '0');  // beyond the limit it stays beyond
+    }
+    if (yearCount_ == years_.size()) return refusalOf("überzähliges", argument);
+    yearTexts_[yearCount_] = argument;
+    years_[yearCount_++] = value;
+    return std::nullopt;
+}
+
+// The dialog's rules: each year from 1900 to 2099, the first not after the last;
+// one year alone is that year.
+std::optional<CommandLineChoice> CommandLineReader::takeYearRange() {
+    if (yearCount_ == 0) return std::nullopt;
+    for (size_t i = 0; i < yearCount_; ++i) {
+        if (years_[i] < firstYear || years_[i] > lastYear)
+            return refusal("Jahr " + quoted(yearTexts_[i]) + " liegt nicht zwischen 1900 und 2099");
+    }
+    const int last = years_[yearCount_ - 1];
+    if (years_[0] > last)
+        return refusal("Startjahr " + std::to_string(years_[0]) + " liegt nach dem Endjahr " + std::to_string(last));
+    choice_.years = YearRange{static_cast<float>(years_[0]), static_cast<int16_t>(last)};
+    return std::nullopt;
+}
+
+CommandLineChoice CommandLineReader::classify() {
+    for (int at = 1; at < count_; ++at) {
+        const std::string_view argument = arguments_[at];
+        std::optional<CommandLineChoice> refused;
+        if (argument == "--help" || argument == "--version" || argument == "--regions") {
+            // Each of these stands alone: whatever comes with it is as foreign as any argument.
+            if (at > 1) return refusalOf("überzähliges", argument);
+            if (count_ > 2) return refusalOf("überzähliges", arguments_[2]);
+            if (argument == "--help") return {CommandLineAction::showHelp, std::string(helpText)};
+            if (argument == "--version") return {CommandLineAction::showVersion, std::string(versionText)};
+            return {CommandLineAction::listRegions, regionList()};
+        }
+        if (argument == calendarOption.option) {
+            refused = takeValue(at, calendarOption, choice_.calendarFile);
+        } else if (argument == regionOption.option) {
+            refused = takeValue(at, regionOption, regionCode_);
+            if (!refused) refused = takeRegion(regionCode_);
+        } else if (argument == languageOption.option) {
+            refused = takeValue(at, languageOption, languageCode_);
+            if (!refused) refused = takeLanguage(languageCode_);
+        } else if (!argument.empty() && argument.front() >= '0' && argument.front() <= '9') {
+            refused = takeYear(argument);
+        } else {
+            // After the file's name, another word is most likely a second name.
+            return refusalOf(choice_.calendarFile != nullptr ? "überzähliges" : "unbekanntes", argument);
+        }
+        if (refused) return *refused;
+    }
+    // The agenda file has its six holidays and their names, whatever the region.
+    if (choice_.calendarFile == nullptr) {
+        if (regionCode_ != nullptr) return refusal("Option „--region“ gilt nur mit „--ics“");
+        if (languageCode_ != nullptr) return refusal("Option „--lang“ gilt nur mit „--ics“");
+    }
+    if (std::optional<CommandLineChoice> refused = takeYearRange()) return *refused;
+    return choice_;
 }
 
 }  // namespace
 
 CommandLineChoice classifyCommandLine(int argumentCount, const char* const* arguments) {
     if (argumentCount <= 1) return {};
-    std::string_view first = arguments[1];
-    CommandLineChoice choice;
-    if (first == "--help")
-        choice = {CommandLineAction::showHelp, std::string(helpText)};
-    else if (first == "--version")
-        choice = {CommandLineAction::showVersion, std::string(versionText)};
-    else if (first == calendarOption)
-        return calendarRun(argumentCount, arguments);
-    else
-        return refusal("unbekanntes", first);
-    // Each option stands alone: whatever follows it is as foreign as any argument.
-    if (argumentCount > 2) return refusal("überzähliges", arguments[2]);
-    return choice;
+    return CommandLineReader(argumentCount, arguments).classify();
 }
 
 std::optional<int> answerCommandLine(const CommandLineChoice& choice) {
@@ -97,6 +235,7 @@ std::optional<int> answerCommandLine(const CommandLineChoice& choice) {
     case CommandLineAction::run: return std::nullopt;
     case CommandLineAction::showHelp:
     case CommandLineAction::showVersion:
+    case CommandLineAction::listRegions:
         // Like any tool whose output is its answer: an answer that could not be
         // written is a failure.
         return writeBestEffort(STDOUT_FILENO, choice.text) ? exitNormalEnd : exitFailure;

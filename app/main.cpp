@@ -13,5 +13,5 @@ int main(int argc, char** argv) {
     const CommandLineChoice choice = classifyCommandLine(argc, argv);
     if (std::optional<int> status = answerCommandLine(choice)) return *status;
     runStartUpChecks();
-    runMainSequence(choice.calendarFile);
+    runMainSequence(choice);
 }

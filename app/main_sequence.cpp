@@ -32,10 +32,10 @@ void writeAgendaFile(const YearRange& range) {
 // one event per holiday (through listHoliday), its end in place of the index.
 void writeCalendarFile(const YearRange& range) {
     openOutputFile(calendarFileName, calendarBlockSize);
-    writeCalendarHead();
+    writeCalendarHead(calendarHolidays.calendarName);
     printBanner();
 
-    generateHolidays(range);
+    generateHolidays(range, calendarHolidays.rows);
 
     writeCalendarTail();
 }
@@ -44,12 +44,14 @@ void writeCalendarFile(const YearRange& range) {
 
 // The file is opened and its head written before the banner appears, so the
 // banner is shown only once the file exists. Once the file is open there is no
-// way back to the dialog: one run makes exactly one file.
-void runMainSequence(const char* calendarFile) {
-    calendarFileName = calendarFile;
-    const YearRange range = askYearRange();
+// way back to the dialog: one run makes exactly one file. Years given on the
+// command line take the dialog's place; what follows it is the same.
+void runMainSequence(const CommandLineChoice& choice) {
+    calendarFileName = choice.calendarFile;
+    const YearRange range = choice.years ? *choice.years : askYearRange();
     startYear = range.startYear;
     endYear = range.endYear;
+    if (calendarFileName != nullptr) calendarHolidays = calendarHolidaysOf(choice.region, choice.language, range);
 
     if (calendarFileName == nullptr)
         writeAgendaFile(range);

@@ -3,3 +3,4 @@
 float startYear = 0;
 int16_t endYear = 0;
 const char* calendarFileName = nullptr;
+CalendarHolidays calendarHolidays;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "app/calendar_holidays.h"
+
 // The year range and the file of the one run, owned by the main sequence.
 
 extern float startYear;  // first year of the range, a whole number
@@ -10,3 +12,7 @@ extern int16_t endYear;  // last year of the range
 // The calendar file that --ics names, as the command line gives it, or null: the
 // run writes the agenda file OSTERN.ADB.
 extern const char* calendarFileName;
+
+// The calendar file's holidays, names and calendar name, set before its head is
+// written; empty for the agenda file.
+extern CalendarHolidays calendarHolidays;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
@@ -12,7 +13,7 @@
 namespace {
 
 const std::string program = shellQuote(zeblorinBinary);
-const std::string helpStart = "Aufruf: zeblorin [--help | --version]\n";
+const std::string helpStart = "Aufruf: zeblorin [--help | --version | --regions]\n";
 const std::string versionLine = "zeblorin " ZEBLORIN_VERSION;
 
 TEST(CommandLineEndToEnd, OptionsAnswerAndRefusalsEndWithStatus2) {
@@ -66,12 +67,16 @@ TEST(CommandLineEndToEnd, OnATerminalAnswersAreLinesAndTheTerminalIsUntouched) {
     TempDir dir;
     TmuxSession terminal(dir.path, program + " --help; " + program + " --version; " + program + " -x");
     ASSERT_EQ(terminal.waitForExit(), 2);
-    const std::vector<std::string> rows = terminal.rows();
-    ASSERT_GE(rows.size(), 25u);
-    EXPECT_EQ(rows[0], "Aufruf: zeblorin [--help | --version]");
-    EXPECT_EQ(rows[19], "Ausf\xC3\xBChrlich: man zeblorin");
-    EXPECT_EQ(rows[20], versionLine);
-    EXPECT_EQ(rows[21], "zeblorin: unbekanntes Argument \xE2\x80\x9E-x\xE2\x80\x9C (Hilfe: zeblorin --help)");
+    // The help is longer than the window: its start has scrolled into the history.
+    const std::vector<std::string> rows = terminal.history();
+    const auto start = std::find(rows.begin(), rows.end(), "Aufruf: zeblorin [--help | --version | --regions]");
+    ASSERT_NE(start, rows.end());
+    const auto end = std::find(start, rows.end(), "Ausf\xC3\xBChrlich: man zeblorin");
+    ASSERT_NE(end, rows.end());
+    EXPECT_EQ(end - start, 25) << "the help's lines, each on a row of its own";
+    ASSERT_GE(rows.end() - end, 3);
+    EXPECT_EQ(end[1], versionLine);
+    EXPECT_EQ(end[2], "zeblorin: unbekanntes Argument \xE2\x80\x9E-x\xE2\x80\x9C (Hilfe: zeblorin --help)");
     EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
     EXPECT_EQ(terminal.display("#{cursor_flag} #{alternate_on}"), "1 0");
     EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
