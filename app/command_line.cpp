@@ -104,130 +104,124 @@ const Region* regionOfCode(std::string_view code) {
     return findRegion(capitals);
 }
 
-// The command line read one argument at a time; the first refusal ends it.
-class CommandLineReader {
-public:
-    CommandLineReader(int argumentCount, const char* const* arguments) : count_(argumentCount), arguments_(arguments) {}
-
-    CommandLineChoice classify();
-
-private:
-    std::optional<CommandLineChoice> takeValue(int& at, const ValueOption& option, const char*& value) const;
-    std::optional<CommandLineChoice> takeRegion(std::string_view code);
-    std::optional<CommandLineChoice> takeLanguage(std::string_view code);
-    std::optional<CommandLineChoice> takeYear(std::string_view argument);
-    std::optional<CommandLineChoice> takeYearRange();
-
-    int count_;
-    const char* const* arguments_;
-    CommandLineChoice choice_;
-    const char* regionCode_ = nullptr;
-    const char* languageCode_ = nullptr;
+// The command line as read so far: the choice it makes, and what the checks
+// after the last argument need. The first refusal ends the reading.
+struct Reading {
+    int count;
+    const char* const* arguments;
+    CommandLineChoice choice;
+    const char* regionCode = nullptr;
+    const char* languageCode = nullptr;
     // The years as given, in order, and their values: at most two.
-    std::array<std::string_view, 2> yearTexts_{};
-    std::array<int, 2> years_{};
-    size_t yearCount_ = 0;
+    std::array<std::string_view, 2> yearTexts{};
+    std::array<int, 2> years{};
+    size_t yearCount = 0;
 };
 
 // The value after the option at `at`. One that begins with "-" is taken for an
 // option given by mistake (--ics --help), not for a file to create or a code;
 // such a file is named as ./-name. "-" is no stand-in for standard output
 // either, which carries the screen.
-std::optional<CommandLineChoice> CommandLineReader::takeValue(int& at, const ValueOption& option,
-                                                              const char*& value) const {
+std::optional<CommandLineChoice> takeValue(const Reading& reading, int& at, const ValueOption& option,
+                                           const char*& value) {
     if (value != nullptr) return refusal("Option " + quoted(option.option) + " zweimal angegeben");
-    if (at + 1 >= count_) return refusal(option.missing);
-    const std::string_view given = arguments_[at + 1];
+    if (at + 1 >= reading.count) return refusal(option.missing);
+    const std::string_view given = reading.arguments[at + 1];
     if (given.empty()) return refusal(option.empty);
     if (given.front() == '-') return refusal("Option " + quoted(given) + " " + std::string(option.instead));
-    value = arguments_[++at];
+    value = reading.arguments[++at];
     return std::nullopt;
 }
 
-std::optional<CommandLineChoice> CommandLineReader::takeRegion(std::string_view code) {
-    choice_.region = regionOfCode(code);
-    if (choice_.region == nullptr)
+std::optional<CommandLineChoice> takeRegion(Reading& reading, std::string_view code) {
+    reading.choice.region = regionOfCode(code);
+    if (reading.choice.region == nullptr)
         return refusal("unbekannte Region " + quoted(code), "Liste der Regionen: zeblorin --regions");
     return std::nullopt;
 }
 
-std::optional<CommandLineChoice> CommandLineReader::takeLanguage(std::string_view code) {
-    choice_.language = languageOfCode(code);
-    if (!choice_.language) return refusal("unbekannte Sprache " + quoted(code) + ", bekannt sind de, fr, it und en");
+std::optional<CommandLineChoice> takeLanguage(Reading& reading, std::string_view code) {
+    reading.choice.language = languageOfCode(code);
+    if (!reading.choice.language)
+        return refusal("unbekannte Sprache " + quoted(code) + ", bekannt sind de, fr, it und en");
     return std::nullopt;
 }
 
 // A year is a whole number in decimal digits, nothing else: no sign, no blank,
 // no fraction. Its value is checked once all the arguments are read.
-std::optional<CommandLineChoice> CommandLineReader::takeYear(std::string_view argument) {
+std::optional<CommandLineChoice> takeYear(Reading& reading, std::string_view argument) {
     int value = 0;
     for (const char c : argument) {
         if (c < '0' || c > '9') return refusal("Jahr " + quoted(argument) + " ist keine ganze Zahl");
         if (value <= lastYear) value = value * 10 + (c - '0');  // beyond the limit it stays beyond
     }
-    if (yearCount_ == years_.size()) return refusalOf("überzähliges", argument);
-    yearTexts_[yearCount_] = argument;
-    years_[yearCount_++] = value;
+    if (reading.yearCount == reading.years.size()) return refusalOf("überzähliges", argument);
+    reading.yearTexts[reading.yearCount] = argument;
+    reading.years[reading.yearCount++] = value;
     return std::nullopt;
 }
 
 // The dialog's rules: each year from 1900 to 2099, the first not after the last;
 // one year alone is that year.
-std::optional<CommandLineChoice> CommandLineReader::takeYearRange() {
-    if (yearCount_ == 0) return std::nullopt;
-    for (size_t i = 0; i < yearCount_; ++i) {
-        if (years_[i] < firstYear || years_[i] > lastYear)
-            return refusal("Jahr " + quoted(yearTexts_[i]) + " liegt nicht zwischen 1900 und 2099");
+std::optional<CommandLineChoice> takeYearRange(Reading& reading) {
+    if (reading.yearCount == 0) return std::nullopt;
+    for (size_t i = 0; i < reading.yearCount; ++i) {
+        if (reading.years[i] < firstYear || reading.years[i] > lastYear)
+            return refusal("Jahr " + quoted(reading.yearTexts[i]) + " liegt nicht zwischen 1900 und 2099");
     }
-    const int last = years_[yearCount_ - 1];
-    if (years_[0] > last)
-        return refusal("Startjahr " + std::to_string(years_[0]) + " liegt nach dem Endjahr " + std::to_string(last));
-    choice_.years = YearRange{static_cast<float>(years_[0]), static_cast<int16_t>(last)};
+    const int first = reading.years[0];
+    const int last = reading.years[reading.yearCount - 1];
+    if (first > last)
+        return refusal("Startjahr " + std::to_string(first) + " liegt nach dem Endjahr " + std::to_string(last));
+    reading.choice.years = YearRange{static_cast<float>(first), static_cast<int16_t>(last)};
     return std::nullopt;
 }
 
-CommandLineChoice CommandLineReader::classify() {
-    for (int at = 1; at < count_; ++at) {
-        const std::string_view argument = arguments_[at];
+// The options and the years may come in any order; --help, --version and
+// --regions stand alone.
+CommandLineChoice readArguments(Reading& reading) {
+    for (int at = 1; at < reading.count; ++at) {
+        const std::string_view argument = reading.arguments[at];
         std::optional<CommandLineChoice> refused;
         if (argument == "--help" || argument == "--version" || argument == "--regions") {
-            // Each of these stands alone: whatever comes with it is as foreign as any argument.
+            // Whatever comes with one of these is as foreign as any argument.
             if (at > 1) return refusalOf("überzähliges", argument);
-            if (count_ > 2) return refusalOf("überzähliges", arguments_[2]);
+            if (reading.count > 2) return refusalOf("überzähliges", reading.arguments[2]);
             if (argument == "--help") return {CommandLineAction::showHelp, std::string(helpText)};
             if (argument == "--version") return {CommandLineAction::showVersion, std::string(versionText)};
             return {CommandLineAction::listRegions, regionList()};
         }
         if (argument == calendarOption.option) {
-            refused = takeValue(at, calendarOption, choice_.calendarFile);
+            refused = takeValue(reading, at, calendarOption, reading.choice.calendarFile);
         } else if (argument == regionOption.option) {
-            refused = takeValue(at, regionOption, regionCode_);
-            if (!refused) refused = takeRegion(regionCode_);
+            refused = takeValue(reading, at, regionOption, reading.regionCode);
+            if (!refused) refused = takeRegion(reading, reading.regionCode);
         } else if (argument == languageOption.option) {
-            refused = takeValue(at, languageOption, languageCode_);
-            if (!refused) refused = takeLanguage(languageCode_);
+            refused = takeValue(reading, at, languageOption, reading.languageCode);
+            if (!refused) refused = takeLanguage(reading, reading.languageCode);
         } else if (!argument.empty() && argument.front() >= '0' && argument.front() <= '9') {
-            refused = takeYear(argument);
+            refused = takeYear(reading, argument);
         } else {
             // After the file's name, another word is most likely a second name.
-            return refusalOf(choice_.calendarFile != nullptr ? "überzähliges" : "unbekanntes", argument);
+            return refusalOf(reading.choice.calendarFile != nullptr ? "überzähliges" : "unbekanntes", argument);
         }
         if (refused) return *refused;
     }
     // The agenda file has its six holidays and their names, whatever the region.
-    if (choice_.calendarFile == nullptr) {
-        if (regionCode_ != nullptr) return refusal("Option „--region“ gilt nur mit „--ics“");
-        if (languageCode_ != nullptr) return refusal("Option „--lang“ gilt nur mit „--ics“");
+    if (reading.choice.calendarFile == nullptr) {
+        if (reading.regionCode != nullptr) return refusal("Option „--region“ gilt nur mit „--ics“");
+        if (reading.languageCode != nullptr) return refusal("Option „--lang“ gilt nur mit „--ics“");
     }
-    if (std::optional<CommandLineChoice> refused = takeYearRange()) return *refused;
-    return choice_;
+    if (std::optional<CommandLineChoice> refused = takeYearRange(reading)) return *refused;
+    return reading.choice;
 }
 
 }  // namespace
 
 CommandLineChoice classifyCommandLine(int argumentCount, const char* const* arguments) {
     if (argumentCount <= 1) return {};
-    return CommandLineReader(argumentCount, arguments).classify();
+    Reading reading{argumentCount, arguments, {}};
+    return readArguments(reading);
 }
 
 std::optional<int> answerCommandLine(const CommandLineChoice& choice) {
