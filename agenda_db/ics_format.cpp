@@ -64,7 +64,20 @@ void appendLine(std::string& text, std::initializer_list<std::string_view> piece
     text += "\r\n";
 }
 
+// Whether any byte of the text is to be escaped or left out (a tab, which stays,
+// counts too: it is rare).
+bool needsEscape(std::string_view utf8) {
+    for (const char c : utf8)
+        if (c == '\\' || c == ';' || c == ',' || isControl(static_cast<unsigned char>(c))) return true;
+    return false;
+}
+
 void appendEscapedText(std::string& text, std::string_view utf8) {
+    // The holidays' names and categories need no escape: they go in whole.
+    if (!needsEscape(utf8)) {
+        text.append(utf8);
+        return;
+    }
     for (size_t i = 0; i < utf8.size(); ++i) {
         const char c = utf8[i];
         if (c == '\\' || c == ';' || c == ',') {
