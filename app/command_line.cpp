@@ -96,13 +96,16 @@ constexpr ValueOption regionOption = {"--region", "Regionscode nach „--region�
 constexpr ValueOption languageOption = {"--lang", "Sprache nach „--lang“ fehlt", "leere Sprache nach „--lang“",
                                         "statt einer Sprache nach „--lang“"};
 
-// A region's code as ISO 3166-2 writes it, in capitals; small letters are taken too.
-const Region* regionOfCode(std::string_view code) {
-    std::string capitals(code);
-    for (char& c : capitals)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return findRegion(capitals);
+// The codes as the tables write them, a region's in capitals (as ISO 3166-2
+// does), a language's in small letters; the other case is taken too.
+std::string inCase(std::string_view code, char from, char to) {
+    std::string text(code);
+    for (char& c : text)
+        if (c >= from && c < from + 26) c = static_cast<char>(c - from + to);
+    return text;
 }
+
+const Region* regionOfCode(std::string_view code) { return findRegion(inCase(code, 'a', 'A')); }
 
 // The command line as read so far: the choice it makes, and what the checks
 // after the last argument need. The first refusal ends the reading.
@@ -141,7 +144,7 @@ std::optional<CommandLineChoice> takeRegion(Reading& reading, std::string_view c
 }
 
 std::optional<CommandLineChoice> takeLanguage(Reading& reading, std::string_view code) {
-    reading.choice.language = languageOfCode(code);
+    reading.choice.language = languageOfCode(inCase(code, 'A', 'a'));
     if (!reading.choice.language)
         return refusal("unbekannte Sprache " + quoted(code) + ", bekannt sind de, fr, it und en");
     return std::nullopt;

@@ -142,6 +142,7 @@ TEST(CommandLine, RegionAndLanguageChooseTheCalendarFilesHolidays) {
     EXPECT_EQ(bavaria.region->code, "DE-BY");
     EXPECT_EQ(bavaria.language, Language::english);
     EXPECT_EQ(classify({"--ics", "a.ics", "--lang", "fr"}).region, nullptr);
+    EXPECT_EQ(classify({"--ics", "a.ics", "--lang", "IT"}).language, Language::italian);
 }
 
 TEST(CommandLine, WrongYearsRegionsAndLanguagesAreRefused) {

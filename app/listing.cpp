@@ -6,7 +6,6 @@
 #include "agenda_db/calendar_file.h"
 #include "app/run_state.h"
 #include "calendar/holidays.h"
-#include "console/charset.h"
 #include "console/charset_host.h"
 #include "console/console_output.h"
 

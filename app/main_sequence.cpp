@@ -30,7 +30,10 @@ void writeAgendaFile(const YearRange& range) {
 
 // The same road for the calendar file: its head in place of the header block,
 // one event per holiday (through listHoliday), its end in place of the index.
-void writeCalendarFile(const YearRange& range) {
+// The holidays are the region's, or the program's six, named in the language
+// chosen.
+void writeCalendarFile(const YearRange& range, const CommandLineChoice& choice) {
+    calendarHolidays = calendarHolidaysOf(choice.region, choice.language, range);
     openOutputFile(calendarFileName, calendarBlockSize);
     writeCalendarHead(calendarHolidays.calendarName);
     printBanner();
@@ -51,12 +54,11 @@ void runMainSequence(const CommandLineChoice& choice) {
     const YearRange range = choice.years ? *choice.years : askYearRange();
     startYear = range.startYear;
     endYear = range.endYear;
-    if (calendarFileName != nullptr) calendarHolidays = calendarHolidaysOf(choice.region, choice.language, range);
 
     if (calendarFileName == nullptr)
         writeAgendaFile(range);
     else
-        writeCalendarFile(range);
+        writeCalendarFile(range, choice);
 
     printClosingInstructions();
     // The terminal draws the closing instructions while the file is synced.

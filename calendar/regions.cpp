@@ -42,7 +42,7 @@ const std::array<HolidayNames, 5> nameTable = {{
      "Tradizione"},
     // english
     {{"Good Friday", "Easter Sunday", "Easter Monday", "Ascension Day", "Whit Sunday", "Whit Monday", "Corpus Christi"},
-     "Easter holidays",
+     "Easter-dependent holidays",
      "Public holiday",
      "Observance"},
 }};

@@ -265,7 +265,7 @@ TEST(CalendarFileEndToEnd, ARegionsHolidaysInItsLanguage) {
           "20240509 Auffahrt Ascension\t" + fr, "20240519 Pfingsten Pentec\xC3\xB4te\t" + fr,
           "20240520 Pfingstmontag Lundi de Pentec\xC3\xB4te\t" + fr, "20240530 Fronleichnam F\xC3\xAAte-Dieu\t" + fr}},
         {"--region CH-GE --lang en 2024",
-         "Easter holidays 2024 (Gen\xC3\xA8ve)",
+         "Easter-dependent holidays 2024 (Gen\xC3\xA8ve)",
          {"20240329 Karfreitag Good Friday\tPublic holiday", "20240331 Ostern Easter Sunday\tPublic holiday",
           "20240401 Ostermontag Easter Monday\tPublic holiday", "20240509 Auffahrt Ascension Day\tPublic holiday",
           "20240519 Pfingsten Whit Sunday\tPublic holiday", "20240520 Pfingstmontag Whit Monday\tPublic holiday"}},
