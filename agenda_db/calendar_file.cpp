@@ -20,17 +20,17 @@ std::string eventLines;
 
 // Not inlined, and the call noted: a block refused while one of these writers
 // runs is reported at its call, so that each writer has a failure site of its own.
-[[gnu::noinline]] void writeCalendarHead() {
+[[gnu::noinline]] void writeCalendarHead(std::string_view calendarName) {
     const OperationCall call(__builtin_return_address(0));
     stamp = utcStampValue(stampTime(sourceDateEpoch(), currentTime()));
-    writeBytes(calendarHead());
+    writeBytes(calendarHead(calendarName));
 }
 
-[[gnu::noinline]] void writeCalendarEvent(const HolidayEntry& entry, std::string_view utf8Name) {
+[[gnu::noinline]] void writeCalendarEvent(const HolidayEntry& entry, const EventTexts& texts) {
     const OperationCall call(__builtin_return_address(0));
     const CivilDate date = {static_cast<int>(entry.year), static_cast<int>(entry.month), static_cast<int>(entry.day)};
     eventLines.clear();
-    appendCalendarEvent(eventLines, date, utf8Name, stamp);
+    appendCalendarEvent(eventLines, date, texts, stamp);
     writeBytes(eventLines);
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "agenda_db/ics_format.h"
 #include "calendar/holiday_entry.h"
 
 // The writers of the calendar file (agenda_db/ics_format.h) through the output
@@ -13,12 +14,13 @@
 // four times its size in them would cost a system call every three events.
 inline constexpr size_t calendarBlockSize = 4096;
 
-// The lines before the first event; takes the time stamp of all events.
-void writeCalendarHead();
+// The lines before the first event, with the calendar's name (UTF-8); takes the
+// time stamp of all events.
+void writeCalendarHead(std::string_view calendarName);
 
-// One holiday as an event: the date from the entry, the name as `utf8Name`, the
-// entry's name in the file's character set.
-void writeCalendarEvent(const HolidayEntry& entry, std::string_view utf8Name);
+// One holiday as an event: the date from the entry, its names and category as
+// `texts`, in the file's character set.
+void writeCalendarEvent(const HolidayEntry& entry, const EventTexts& texts);
 
 // The line after the last event.
 void writeCalendarTail();

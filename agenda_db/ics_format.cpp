@@ -64,7 +64,20 @@ void appendLine(std::string& text, std::initializer_list<std::string_view> piece
     text += "\r\n";
 }
 
+// Whether any byte of the text is to be escaped or left out (a tab, which stays,
+// counts too: it is rare).
+bool needsEscape(std::string_view utf8) {
+    for (const char c : utf8)
+        if (c == '\\' || c == ';' || c == ',' || isControl(static_cast<unsigned char>(c))) return true;
+    return false;
+}
+
 void appendEscapedText(std::string& text, std::string_view utf8) {
+    // The holidays' names and categories need no escape: they go in whole.
+    if (!needsEscape(utf8)) {
+        text.append(utf8);
+        return;
+    }
     for (size_t i = 0; i < utf8.size(); ++i) {
         const char c = utf8[i];
         if (c == '\\' || c == ';' || c == ',') {
@@ -77,6 +90,18 @@ void appendEscapedText(std::string& text, std::string_view utf8) {
             text += c;
         }
     }
+}
+
+// A content line with a text value: the pieces before it, the value escaped, and
+// what follows it.
+void appendTextLine(std::string& text, std::initializer_list<std::string_view> before, std::string_view value,
+                    std::string_view after = {}) {
+    const size_t start = text.size();
+    for (std::string_view piece : before) text.append(piece);
+    appendEscapedText(text, value);
+    text.append(after);
+    foldLine(text, start);
+    text += "\r\n";
 }
 
 }  // namespace
@@ -151,9 +176,13 @@ std::string contentLine(std::string_view line) {
     return text;
 }
 
-std::string calendarHead() {
-    return contentLine("BEGIN:VCALENDAR") + contentLine("VERSION:2.0") +
-           contentLine("PRODID:-//zeblorin//zeblorin " ZEBLORIN_VERSION "//DE") + contentLine("CALSCALE:GREGORIAN");
+std::string calendarHead(std::string_view calendarName) {
+    std::string text = contentLine("BEGIN:VCALENDAR") + contentLine("VERSION:2.0") +
+                       contentLine("PRODID:-//zeblorin//zeblorin " ZEBLORIN_VERSION "//DE") +
+                       contentLine("CALSCALE:GREGORIAN");
+    appendTextLine(text, {"NAME:"}, calendarName);
+    appendTextLine(text, {"X-WR-CALNAME:"}, calendarName);
+    return text;
 }
 
 std::string calendarTail() { return contentLine("END:VCALENDAR"); }
@@ -162,19 +191,19 @@ std::string eventUid(CivilDate date, std::string_view name) {
     return dateValue(date) + "-" + std::string(name) + "@zeblorin";
 }
 
-// The name, escaped, stands in the UID and the summary; the UID's other pieces
-// (digits, "-", "@zeblorin") need no escape.
-void appendCalendarEvent(std::string& text, CivilDate date, std::string_view name, std::string_view stamp) {
-    std::string summary;
-    appendEscapedText(summary, name);
+// The names stand escaped in the UID and the summary, straight into the text:
+// the file of the widest range has some twelve hundred events. The UID's other
+// pieces (digits, "-", "@zeblorin") need no escape.
+void appendCalendarEvent(std::string& text, CivilDate date, const EventTexts& texts, std::string_view stamp) {
     const std::array<char, 8> start = dateDigits(date);
     const std::array<char, 8> end = dateDigits(civilFromDays(daysFromCivil(date) + 1));
     appendLine(text, {"BEGIN:VEVENT"});
-    appendLine(text, {"UID:", viewOf(start), "-", summary, "@zeblorin"});
+    appendTextLine(text, {"UID:", viewOf(start), "-"}, texts.uidName, "@zeblorin");
     appendLine(text, {"DTSTAMP:", stamp});
     appendLine(text, {"DTSTART;VALUE=DATE:", viewOf(start)});
     appendLine(text, {"DTEND;VALUE=DATE:", viewOf(end)});
-    appendLine(text, {"SUMMARY:", summary});
+    appendTextLine(text, {"SUMMARY:"}, texts.summary);
+    appendTextLine(text, {"CATEGORIES:"}, texts.category);
     appendLine(text, {"TRANSP:TRANSPARENT"});
     appendLine(text, {"END:VEVENT"});
 }

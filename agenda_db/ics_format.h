@@ -7,21 +7,25 @@
 //   VERSION:2.0
 //   PRODID:-//zeblorin//zeblorin <version>//DE
 //   CALSCALE:GREGORIAN
+//   NAME:Osterabhängige Feiertage 2024–2026        the calendar's name, twice:
+//   X-WR-CALNAME:Osterabhängige Feiertage 2024–2026  as RFC 7986 and as most read it
 //   BEGIN:VEVENT                    one event per holiday, in the order listed
 //   UID:20240329-Karfreitag@zeblorin
 //   DTSTAMP:20261225T100000Z        the time of the run, or SOURCE_DATE_EPOCH
 //   DTSTART;VALUE=DATE:20240329     an all-day event ...
 //   DTEND;VALUE=DATE:20240330       ... that ends before the next day begins
 //   SUMMARY:Karfreitag              the name as listed
+//   CATEGORIES:Feiertag             by law, or kept by custom, in the file's language
 //   TRANSP:TRANSPARENT              a holiday makes nobody busy
 //   END:VEVENT
 //   END:VCALENDAR
 //
 // A line longer than 75 octets goes on in the next after CR LF and one blank,
 // never inside a character. Text values escape "\", ";", "," and line ends. The
-// UID says what the event is, its date and its name, and nothing of the run: the
-// same holiday has the same UID in every file, so a calendar that imports a later
-// or wider file updates its events instead of doubling them.
+// UID says what the event is, its date and the program's own name of the holiday,
+// and nothing of the run: the same holiday has the same UID in every file, whatever
+// its language, so a calendar that imports a later or wider file, or one in
+// another language, updates its events instead of doubling them.
 //
 // Every text here is UTF-8, the names too: the writers (agenda_db/calendar_file.h)
 // are handed them so and send the bytes through the output channel.
@@ -70,13 +74,20 @@ std::string escapedText(std::string_view utf8);
 // One content line with its CR LF, folded where it is longer than longestContentLine.
 std::string contentLine(std::string_view line);
 
-// The lines before the first event, and the one after the last.
-std::string calendarHead();
+// The lines before the first event, with the calendar's name, and the one after the last.
+std::string calendarHead(std::string_view calendarName);
 std::string calendarTail();
 
 // The UID of one holiday's event: "<dateValue>-<name>@zeblorin".
 std::string eventUid(CivilDate date, std::string_view name);
 
-// Appends the lines of one holiday's event: its date, its name, and the stamp
+// What one holiday's event says besides its date, in UTF-8.
+struct EventTexts {
+    std::string_view summary;   // the name as listed
+    std::string_view uidName;   // the program's own name of the holiday, the same in every language
+    std::string_view category;  // whether the region keeps it by law or by custom
+};
+
+// Appends the lines of one holiday's event: its date, its texts, and the stamp
 // (utcStampValue) that every event of the file carries.
-void appendCalendarEvent(std::string& text, CivilDate date, std::string_view name, std::string_view stamp);
+void appendCalendarEvent(std::string& text, CivilDate date, const EventTexts& texts, std::string_view stamp);

@@ -6,9 +6,11 @@
 
 namespace {
 
-std::string calendarEvent(CivilDate date, std::string_view name, std::string_view stamp) {
+// An event whose UID carries the name it lists, as the program's own names do.
+std::string calendarEvent(CivilDate date, std::string_view name, std::string_view stamp,
+                          std::string_view category = "Feiertag") {
     std::string text;
-    appendCalendarEvent(text, date, name, stamp);
+    appendCalendarEvent(text, date, {name, name, category}, stamp);
     return text;
 }
 
@@ -108,8 +110,19 @@ TEST(IcsFormat, LinesFoldedAt75OctetsBetweenCharacters) {
 }
 
 TEST(IcsFormat, TheCalendarAroundTheEvents) {
-    EXPECT_EQ(calendarHead(), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//zeblorin//zeblorin " ZEBLORIN_VERSION
-                              "//DE\r\nCALSCALE:GREGORIAN\r\n");
+    EXPECT_EQ(calendarHead("Osterabh\xC3\xA4ngige Feiertage 2024\xE2\x80\x93"
+                           "2026"),
+              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//zeblorin//zeblorin " ZEBLORIN_VERSION
+              "//DE\r\nCALSCALE:GREGORIAN\r\n"
+              "NAME:Osterabh\xC3\xA4ngige Feiertage 2024\xE2\x80\x93"
+              "2026\r\n"
+              "X-WR-CALNAME:Osterabh\xC3\xA4ngige Feiertage 2024\xE2\x80\x93"
+              "2026\r\n");
+    // The name is a text value: escaped, and folded where it is long.
+    const std::string head = calendarHead("Feiertage, 2024 (" + std::string(80, 'x') + ")");
+    EXPECT_NE(head.find("\r\nNAME:Feiertage\\, 2024 (xxx"), std::string::npos) << head;
+    for (size_t start = 0, end; (end = head.find("\r\n", start)) != std::string::npos; start = end + 2)
+        EXPECT_LE(end - start, longestContentLine);
     EXPECT_EQ(calendarTail(), "END:VCALENDAR\r\n");
 }
 
@@ -121,6 +134,7 @@ TEST(IcsFormat, OneHolidaysEvent) {
               "DTSTART;VALUE=DATE:20240329\r\n"
               "DTEND;VALUE=DATE:20240330\r\n"
               "SUMMARY:Karfreitag\r\n"
+              "CATEGORIES:Feiertag\r\n"
               "TRANSP:TRANSPARENT\r\n"
               "END:VEVENT\r\n");
     // The end is the next day, across the end of a month.
@@ -142,6 +156,12 @@ TEST(IcsFormat, UidsFromDateAndName) {
     EXPECT_EQ(eventUid({2024, 5, 20}, "Pfingstmontag"), "20240520-Pfingstmontag@zeblorin");
     EXPECT_EQ(eventUid({1900, 4, 13}, "Karfreitag"), "19000413-Karfreitag@zeblorin");
     EXPECT_EQ(eventUid({2024, 5, 20}, "Tag der \xC3\x84pfel"), "20240520-Tag der \xC3\x84pfel@zeblorin");
+    // The UID carries the program's own name, whatever the summary says.
+    std::string french;
+    appendCalendarEvent(french, {2024, 3, 29}, {"Vendredi saint", "Karfreitag", "Jour f\xC3\xA9ri\xC3\xA9"}, "x");
+    EXPECT_NE(french.find("\r\nUID:20240329-Karfreitag@zeblorin\r\n"), std::string::npos) << french;
+    EXPECT_NE(french.find("\r\nSUMMARY:Vendredi saint\r\nCATEGORIES:Jour f\xC3\xA9ri\xC3\xA9\r\n"), std::string::npos);
+    EXPECT_NE(calendarEvent({2024, 3, 29}, "x", "x", "a,b").find("\r\nCATEGORIES:a\\,b\r\n"), std::string::npos);
     // Text in the UID is escaped as any TEXT value.
     EXPECT_NE(calendarEvent({2024, 5, 20}, "a,b", "x").find("UID:20240520-a\\,b@zeblorin\r\n"), std::string::npos);
     // A long name is folded in both lines that carry it.

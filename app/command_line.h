@@ -4,15 +4,20 @@
 #include <string>
 #include <string_view>
 
-// The command line. The program's work needs no arguments; it knows the two
-// options that tell about it and the one that writes the holidays as a calendar
-// file instead of the agenda file, and refuses anything else before it has
-// touched the terminal or any file.
+#include "calendar/holiday_entry.h"
+#include "calendar/regions.h"
+
+// The command line. The program's work needs no arguments; it knows the options
+// that tell about it, the one that writes the holidays as a calendar file instead
+// of the agenda file with the two that choose that file's region and language,
+// and the years in place of the dialog's answers. It refuses anything else before
+// it has touched the terminal or any file.
 
 enum class CommandLineAction {
-    run,          // no arguments, or --ics DATEI: the dialog, the file and the listing
+    run,          // no arguments, --ics DATEI, years: the dialog or the years given, the file and the listing
     showHelp,     // --help: the usage text on standard output, status 0
     showVersion,  // --version: name and version on standard output, status 0
+    listRegions,  // --regions: the regions' codes and names on standard output, status 0
     refuse,       // anything else: one line on standard error, status 2
 };
 
@@ -23,6 +28,13 @@ struct CommandLineChoice {
     // For run: the calendar file that --ics names, as argv holds it, or null for
     // the agenda file OSTERN.ADB.
     const char* calendarFile = nullptr;
+    // For run: the years given on the command line, by the dialog's rules, or none:
+    // the dialog asks for them.
+    std::optional<YearRange> years{};
+    // For a calendar file: the region whose holidays it holds, or null for the
+    // program's six; the language of its names, or none for the region's own.
+    const Region* region = nullptr;
+    std::optional<Language> language{};
 };
 
 // The calendar file's name that stands for standard output.

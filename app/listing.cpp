@@ -1,13 +1,11 @@
 #include "app/listing.h"
 
-#include <array>
 #include <string>
 
 #include "agenda_db/appointment_record.h"
 #include "agenda_db/calendar_file.h"
 #include "app/run_state.h"
 #include "calendar/holidays.h"
-#include "console/charset.h"
 #include "console/charset_host.h"
 #include "console/console_output.h"
 
@@ -28,22 +26,6 @@ constexpr std::string_view mergeOnlyWarning =
 // year still fits on the screen below the dialog. In the instructions the name
 // has a row of its own: the user chose it, and however long it is, it breaks no
 // sentence.
-// A holiday's name in UTF-8, for the calendar file. The six names of the table
-// come back every year: each is converted once.
-std::string_view utf8NameOf(std::string_view cp437Name) {
-    static const std::array<ReportText, holidayTable.size()> tableNames = [] {
-        std::array<ReportText, holidayTable.size()> names;
-        for (size_t row = 0; row < holidayTable.size(); ++row) names[row] = utf8FormOf(holidayTable[row].name);
-        return names;
-    }();
-    for (size_t row = 0; row < holidayTable.size(); ++row) {
-        if (holidayTable[row].name == cp437Name) return tableNames[row].view();
-    }
-    static ReportText otherName;  // none comes from elsewhere today
-    otherName = utf8FormOf(cp437Name);
-    return otherName.view();
-}
-
 constexpr std::string_view calendarBannerStart = "    Ich erstelle ";
 constexpr std::string_view calendarBannerEnd = "...";
 constexpr std::string_view importInstruction =
@@ -76,12 +58,12 @@ void listHoliday(const HolidayEntry& entry) {
     writeFormatted(entry.month);
     writeNumber(entry.year);
     writeText(entry.name, true);
-    // The agenda file keeps the name's code page 437 bytes; the calendar file is
-    // UTF-8 (the names have 6 to 13 letters, well within the text's room).
+    // The agenda file keeps the name's code page 437 bytes; the calendar file's
+    // texts for the entry's row are UTF-8, converted before the listing began.
     if (calendarFileName == nullptr)
         writeAppointmentRecord(entry);
     else
-        writeCalendarEvent(entry, utf8NameOf(entry.name));
+        writeCalendarEvent(entry, calendarHolidays.texts[static_cast<size_t>(entry.row)].view());
 }
 
 // The empty line after each year.

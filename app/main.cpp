@@ -33,5 +33,5 @@ int main(int argc, char** argv) {
     if (std::optional<int> status = answerCommandLine(choice)) return *status;
     if (choice.calendarFile != nullptr) takeCalendarDescriptor(choice.calendarFile);
     runStartUpChecks();
-    runMainSequence(choice.calendarFile);
+    runMainSequence(choice);
 }

@@ -30,15 +30,18 @@ void writeAgendaFile(const YearRange& range) {
 
 // The same road for the calendar file: its head in place of the header block,
 // one event per holiday (through listHoliday), its end in place of the index.
-void writeCalendarFile(const YearRange& range) {
+// The holidays are the region's, or the program's six, named in the language
+// chosen.
+void writeCalendarFile(const YearRange& range, const CommandLineChoice& choice) {
+    calendarHolidays = calendarHolidaysOf(choice.region, choice.language, range);
     if (calendarIsDescriptor)
         openOutputDescriptor(calendarDescriptor, calendarBlockSize);
     else
         openWholeOutputFile(calendarFileName, calendarBlockSize);
-    writeCalendarHead();
+    writeCalendarHead(calendarHolidays.calendarName);
     printBanner();
 
-    generateHolidays(range);
+    generateHolidays(range, calendarHolidays.rows);
 
     writeCalendarTail();
 }
@@ -47,17 +50,18 @@ void writeCalendarFile(const YearRange& range) {
 
 // The file is opened and its head written before the banner appears, so the
 // banner is shown only once the file exists. Once the file is open there is no
-// way back to the dialog: one run makes exactly one file.
-void runMainSequence(const char* calendarFile) {
-    calendarFileName = calendarFile;
-    const YearRange range = askYearRange();
+// way back to the dialog: one run makes exactly one file. Years given on the
+// command line take the dialog's place; what follows it is the same.
+void runMainSequence(const CommandLineChoice& choice) {
+    calendarFileName = choice.calendarFile;
+    const YearRange range = choice.years ? *choice.years : askYearRange();
     startYear = range.startYear;
     endYear = range.endYear;
 
     if (calendarFileName == nullptr)
         writeAgendaFile(range);
     else
-        writeCalendarFile(range);
+        writeCalendarFile(range, choice);
 
     printClosingInstructions();
     // The terminal draws the closing instructions while the file is synced.

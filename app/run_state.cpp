@@ -5,3 +5,4 @@ int16_t endYear = 0;
 const char* calendarFileName = nullptr;
 bool calendarIsDescriptor = false;
 int calendarDescriptor = -1;
+CalendarHolidays calendarHolidays;

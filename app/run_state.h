@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "app/calendar_holidays.h"
+
 // The year range and the file of the one run, owned by the main sequence.
 
 extern float startYear;  // first year of the range, a whole number
@@ -16,3 +18,7 @@ extern const char* calendarFileName;
 // was not open.
 extern bool calendarIsDescriptor;
 extern int calendarDescriptor;
+
+// The calendar file's holidays, names and calendar name, set before its head is
+// written; empty for the agenda file.
+extern CalendarHolidays calendarHolidays;

@@ -15,5 +15,6 @@ struct HolidayEntry {
     float year;
     float month;
     float day;
-    std::string_view name;  // one of the six fixed names of the holiday table
+    std::string_view name;  // the name of its row of the table generated, code page 437
+    int16_t row = 0;        // that row: 0 to 5 in the holiday table
 };

@@ -14,7 +14,9 @@ const std::array<HolidayRow, 6> holidayTable = {{
 
 // Each holiday is listed (and stored) before the next is computed, so the
 // growing listing shows how far the file has come.
-void generateHolidays(const YearRange& range) {
+void generateHolidays(const YearRange& range) { generateHolidays(range, holidayTable); }
+
+void generateHolidays(const YearRange& range, std::span<const HolidayRow> rows) {
     const auto limit = static_cast<float>(range.endYear);
     // The year counts as a float, as it is carried everywhere; it holds whole
     // numbers far below 2^24, so every step is exact.
@@ -22,11 +24,11 @@ void generateHolidays(const YearRange& range) {
         const EasterDate easter = computeEaster(year);
         const float easterYear = year;
         const double dayNumber = toDayNumber(easterYear, easter.easterMonth, easter.easterDay);
-        for (int16_t k = 0; k < static_cast<int16_t>(holidayTable.size()); ++k) {
-            const HolidayRow& row = holidayTable[static_cast<size_t>(k)];
+        for (int16_t k = 0; k < static_cast<int16_t>(rows.size()); ++k) {
+            const HolidayRow& row = rows[static_cast<size_t>(k)];
             const auto holidayDayNumber = static_cast<float>(row.dayOffset + dayNumber);
             const MonthDay date = fromDayNumber(holidayDayNumber);
-            listHoliday({easterYear, date.month, date.day, row.name});
+            listHoliday({easterYear, date.month, date.day, row.name, k});
         }
         listYearEnd();
     }

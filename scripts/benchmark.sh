@@ -11,7 +11,8 @@
 #   - the widest range written as a calendar file (--ics, 1,200 events, about
 #     217 KB), redirected, against dd writing the same bytes in the channel's
 #     512-byte blocks and syncing them (conv=fsync), and against dd in blocks of
-#     64 KiB;
+#     64 KiB; and the same for the calendar file of the region with the most
+#     holidays (DE-BY, seven a year: 1,400 events), its years on the command line;
 #   - the narrowest range, one year, redirected, against /bin/true;
 #   - the peak memory of the widest range against that of `cp`;
 #   - on an 80 x 25 terminal (a tmux pane): the wall time against `cat` of the
@@ -98,6 +99,10 @@ dd_and_sync() { dd if="$work/reference/OSTERN.ADB" of=OSTERN.ADB bs=512 conv=fsy
 calendar_redirected() { SOURCE_DATE_EPOCH=1798193002 "$binary" --ics ostern.ics <"$work/widest" >transcript; }
 dd_in_blocks() { dd if="$work/reference/ostern.ics" of=ostern.ics bs=512 conv=fsync status=none; }
 dd_in_large_blocks() { dd if="$work/reference/ostern.ics" of=ostern.ics bs=64K conv=fsync status=none; }
+regional_redirected() {
+    SOURCE_DATE_EPOCH=1798193002 "$binary" --ics ostern.ics --region DE-BY 1900 2099 </dev/null >transcript
+}
+dd_regional_in_blocks() { dd if="$work/reference/regional.ics" of=ostern.ics bs=512 conv=fsync status=none; }
 narrowest_redirected() { "$binary" <"$work/narrowest" >transcript; }
 do_nothing() { /bin/true; }
 # Waits until the terminal has drawn everything it was sent: it answers a query
@@ -169,9 +174,12 @@ mkdir reference
 [ "$(wc -c <reference/OSTERN.ADB)" -eq 60672 ] || { echo "unexpected file size" >&2; exit 1; }
 (cd reference && SOURCE_DATE_EPOCH=1798193002 "$binary" --ics ostern.ics <"$work/widest" >transcript-ics)
 calendar_bytes=$(wc -c <reference/ostern.ics)
+(cd reference && SOURCE_DATE_EPOCH=1798193002 "$binary" --ics regional.ics --region DE-BY 1900 2099 </dev/null \
+    >transcript-regional)
 
 time_pairs widest widest_redirected copy_and_sync copy_the_file dd_and_sync
 time_pairs calendar calendar_redirected dd_in_blocks dd_in_large_blocks
+time_pairs regional regional_redirected dd_regional_in_blocks
 time_pairs narrowest narrowest_redirected do_nothing
 
 # Peak memory: the median of a few interleaved runs each.
@@ -251,6 +259,7 @@ row "fsync in the program (strace -T) : its whole run" "$(spread fsync.a ms)" "$
     "$(ratio "$(median fsync.a)" "$(median widest.a)")" "" ""
 time_row "calendar file, widest, redirected : dd bs=512 + fsync" calendar.a calendar.b "<= 1.3"
 time_row "the same : dd bs=64K + fsync" calendar.a calendar.c ""
+time_row "calendar file, DE-BY, widest : dd bs=512 + fsync" regional.a regional.b "<= 1.3"
 time_row "one year redirected : /bin/true" narrowest.a narrowest.b "<= 1.5"
 time_row "widest range on the terminal until drawn : cat" terminal.a terminal.b "<= 1.0"
 time_row "the same : cat, then cp + sync of the file" terminal.a terminal.c ""

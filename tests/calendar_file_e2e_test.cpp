@@ -64,20 +64,25 @@ std::string dateOf(int year, int month, int day) {
     return text;
 }
 
+// "YYYYMMDD" of the day after a holiday.
+std::string dayAfter(const Holiday& h) {
+    std::tm next{};
+    next.tm_year = h.year - 1900;
+    next.tm_mon = h.month - 1;
+    next.tm_mday = h.day + 1;
+    next.tm_hour = 12;
+    std::mktime(&next);  // brings 32 March to 1 April
+    return dateOf(next.tm_year + 1900, next.tm_mon + 1, next.tm_mday);
+}
+
 // The reader's line for each holiday: all-day, ending the next day, not busy,
 // its UID from its date and name, every event with the same stamp.
 std::vector<std::string> expectedEvents(int from, int to, const std::string& stamp) {
     std::vector<std::string> lines;
     for (const Holiday& h : holidaysOf(from, to)) {
-        std::tm next{};
-        next.tm_year = h.year - 1900;
-        next.tm_mon = h.month - 1;
-        next.tm_mday = h.day + 1;
-        next.tm_hour = 12;
-        std::mktime(&next);  // brings 32 March to 1 April
         const std::string date = dateOf(h.year, h.month, h.day);
-        lines.push_back(date + " " + dateOf(next.tm_year + 1900, next.tm_mon + 1, next.tm_mday) + " " + stamp +
-                        " TRANSPARENT " + date + "-" + h.name + "@zeblorin " + h.name);
+        lines.push_back(date + " " + dayAfter(h) + " " + stamp + " TRANSPARENT " + date + "-" + h.name + "@zeblorin " +
+                        h.name + "\tFeiertag");
     }
     return lines;
 }
@@ -129,9 +134,12 @@ TEST(CalendarFileEndToEnd, ThreeYearsGiveEighteenEventsOnTheirDays) {
     EXPECT_EQ(file.rfind("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:", 0), 0u);
     EXPECT_EQ(file.substr(file.size() - 15), "END:VCALENDAR\r\n");
     std::vector<std::string> lines = readerLines(dir.file("ostern.ics"));
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), calendarLine);
-    lines.erase(lines.begin());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], calendarLine);
+    EXPECT_EQ(lines[1],
+              "NAME Osterabh\xC3\xA4ngige Feiertage 2024\xE2\x80\x93"
+              "2026");
+    lines.erase(lines.begin(), lines.begin() + 2);
     EXPECT_EQ(lines, expectedEvents(2024, 2026, fixedStamp));
     EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
 }
@@ -146,12 +154,168 @@ TEST(CalendarFileEndToEnd, TheWidestRangeHoldsAll1200Events) {
     expectContentLines(file);
     EXPECT_GT(file.size(), 200000u);
     std::vector<std::string> lines = readerLines(dir.file("ostern.ics"));
-    ASSERT_EQ(lines.size(), 1201u);
-    lines.erase(lines.begin());
+    ASSERT_EQ(lines.size(), 1202u);
+    EXPECT_EQ(lines[1],
+              "NAME Osterabh\xC3\xA4ngige Feiertage 1900\xE2\x80\x93"
+              "2099");
+    lines.erase(lines.begin(), lines.begin() + 2);
     EXPECT_EQ(lines, expectedEvents(1900, 2099, fixedStamp));
     EXPECT_EQ(lines.front().substr(0, 18), "19000413 19000414 ");
     EXPECT_EQ(lines.back().substr(0, 18), "20990601 20990602 ");
     EXPECT_EQ(eventsByUid(file).size(), 1200u) << "two events with one UID";
+}
+
+// Beside its name and the categories, a plain calendar file is the file it has
+// always been: without those lines, byte for byte the format's own lines.
+TEST(CalendarFileEndToEnd, APlainFileDiffersOnlyByItsNameAndCategories) {
+    TempDir dir;
+    ASSERT_EQ(runCalendar(dir.path, threeYears).exitCode, 0);
+    const std::string file = readFile(dir.file("ostern.ics"));
+    std::string rest;
+    size_t names = 0;
+    size_t categories = 0;
+    for (size_t start = 0, end; (end = file.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        const std::string line = file.substr(start, end - start + 2);
+        if (line ==
+                "NAME:Osterabh\xC3\xA4ngige Feiertage 2024\xE2\x80\x93"
+                "2026\r\n" ||
+            line ==
+                "X-WR-CALNAME:Osterabh\xC3\xA4ngige Feiertage 2024\xE2\x80\x93"
+                "2026\r\n")
+            ++names;
+        else if (line == "CATEGORIES:Feiertag\r\n")
+            ++categories;
+        else
+            rest += line;
+    }
+    EXPECT_EQ(names, 2u);
+    EXPECT_EQ(categories, 18u);
+    std::string expected = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//zeblorin//zeblorin " ZEBLORIN_VERSION
+                           "//DE\r\nCALSCALE:GREGORIAN\r\n";
+    for (const Holiday& h : holidaysOf(2024, 2026)) {
+        const std::string date = dateOf(h.year, h.month, h.day);
+        expected += "BEGIN:VEVENT\r\nUID:" + date + "-" + h.name + "@zeblorin\r\nDTSTAMP:" + fixedStamp +
+                    "\r\nDTSTART;VALUE=DATE:" + date + "\r\nDTEND;VALUE=DATE:" + dayAfter(h) + "\r\nSUMMARY:" + h.name +
+                    "\r\nTRANSP:TRANSPARENT\r\nEND:VEVENT\r\n";
+    }
+    EXPECT_EQ(rest, expected + "END:VCALENDAR\r\n");
+}
+
+// The run with years given and a region or a language: "<date> <UID's name>
+// <summary>\t<category>" for each event the reader finds.
+std::vector<std::string> regionalEvents(const std::string& arguments, std::string& calendarName,
+                                        std::string& transcript) {
+    TempDir dir;
+    const RunResult run = runShell(dir.path, fixedEpoch + program + " --ics x.ics " + arguments, "");
+    EXPECT_EQ(run.exitCode, 0) << arguments;
+    transcript = run.output;
+    std::vector<std::string> lines = readerLines(dir.file("x.ics"));
+    std::vector<std::string> events;
+    if (lines.size() < 2) return events;
+    calendarName = lines[1];
+    for (size_t i = 2; i < lines.size(); ++i) {
+        // start end stamp transparency uid summary<TAB>category
+        std::istringstream fields(lines[i]);
+        std::string start, end, stamp, transparency, uid;
+        fields >> start >> end >> stamp >> transparency >> uid;
+        std::string rest;
+        std::getline(fields, rest);
+        const std::string ownName = uid.substr(9, uid.find('@') - 9);
+        EXPECT_EQ(uid.substr(0, 9), start + "-");
+        events.push_back(start + " " + ownName + rest);
+    }
+    return events;
+}
+
+// A region's holidays, each with the name used there and its category, by law or
+// by custom; a language given instead of the region's own. 2024: Karfreitag 29
+// March, Easter 31 March, Ascension 9 May, Whitsun 19 May, Fronleichnam 30 May.
+TEST(CalendarFileEndToEnd, ARegionsHolidaysInItsLanguage) {
+    REQUIRE_READER();
+    struct Case {
+        std::string arguments;
+        std::string name;
+        std::vector<std::string> events;
+    };
+    const std::string fr = "Jour f\xC3\xA9ri\xC3\xA9";
+    const Case cases[] = {
+        {"--region CH-TI 2024",
+         "Festivit\xC3\xA0 legate alla Pasqua 2024 (Ticino)",
+         {"20240331 Ostern Pasqua\tGiorno festivo", "20240401 Ostermontag Luned\xC3\xAC di Pasqua\tGiorno festivo",
+          "20240509 Auffahrt Ascensione\tGiorno festivo", "20240519 Pfingsten Pentecoste\tGiorno festivo",
+          "20240520 Pfingstmontag Luned\xC3\xAC di Pentecoste\tGiorno festivo",
+          "20240530 Fronleichnam Corpus Domini\tGiorno festivo"}},
+        {"--region DE-BY 2024",
+         "Osterabh\xC3\xA4ngige Feiertage 2024 (Bayern)",
+         {"20240329 Karfreitag Karfreitag\tFeiertag", "20240331 Ostern Ostersonntag\tBrauchtum",
+          "20240401 Ostermontag Ostermontag\tFeiertag", "20240509 Auffahrt Christi Himmelfahrt\tFeiertag",
+          "20240519 Pfingsten Pfingstsonntag\tBrauchtum", "20240520 Pfingstmontag Pfingstmontag\tFeiertag",
+          "20240530 Fronleichnam Fronleichnam\tFeiertag"}},
+        {"--region de-be 2024",
+         "Osterabh\xC3\xA4ngige Feiertage 2024 (Berlin)",
+         {"20240329 Karfreitag Karfreitag\tFeiertag", "20240331 Ostern Ostersonntag\tBrauchtum",
+          "20240401 Ostermontag Ostermontag\tFeiertag", "20240509 Auffahrt Christi Himmelfahrt\tFeiertag",
+          "20240519 Pfingsten Pfingstsonntag\tBrauchtum", "20240520 Pfingstmontag Pfingstmontag\tFeiertag"}},
+        {"--region AT 2024",
+         "Osterabh\xC3\xA4ngige Feiertage 2024 (\xC3\x96sterreich)",
+         {"20240331 Ostern Ostersonntag\tBrauchtum", "20240401 Ostermontag Ostermontag\tFeiertag",
+          "20240509 Auffahrt Christi Himmelfahrt\tFeiertag", "20240519 Pfingsten Pfingstsonntag\tBrauchtum",
+          "20240520 Pfingstmontag Pfingstmontag\tFeiertag", "20240530 Fronleichnam Fronleichnam\tFeiertag"}},
+        {"--region CH-VS 2024",
+         "Jours f\xC3\xA9ri\xC3\xA9s li\xC3\xA9s \xC3\xA0 P\xC3\xA2ques 2024 (Valais/Wallis)",
+         {"20240331 Ostern P\xC3\xA2ques\t" + fr, "20240401 Ostermontag Lundi de P\xC3\xA2ques\tCoutume",
+          "20240509 Auffahrt Ascension\t" + fr, "20240519 Pfingsten Pentec\xC3\xB4te\t" + fr,
+          "20240520 Pfingstmontag Lundi de Pentec\xC3\xB4te\t" + fr, "20240530 Fronleichnam F\xC3\xAAte-Dieu\t" + fr}},
+        {"--region CH-GE --lang en 2024",
+         "Easter-dependent holidays 2024 (Gen\xC3\xA8ve)",
+         {"20240329 Karfreitag Good Friday\tPublic holiday", "20240331 Ostern Easter Sunday\tPublic holiday",
+          "20240401 Ostermontag Easter Monday\tPublic holiday", "20240509 Auffahrt Ascension Day\tPublic holiday",
+          "20240519 Pfingsten Whit Sunday\tPublic holiday", "20240520 Pfingstmontag Whit Monday\tPublic holiday"}},
+        {"--lang fr 2024 2024",
+         "Jours f\xC3\xA9ri\xC3\xA9s li\xC3\xA9s \xC3\xA0 P\xC3\xA2ques 2024",
+         {"20240329 Karfreitag Vendredi saint\t" + fr, "20240331 Ostern P\xC3\xA2ques\t" + fr,
+          "20240401 Ostermontag Lundi de P\xC3\xA2ques\t" + fr, "20240509 Auffahrt Ascension\t" + fr,
+          "20240519 Pfingsten Pentec\xC3\xB4te\t" + fr, "20240520 Pfingstmontag Lundi de Pentec\xC3\xB4te\t" + fr}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        std::string name;
+        std::string transcript;
+        EXPECT_EQ(regionalEvents(c.arguments, name, transcript), c.events);
+        EXPECT_EQ(name, "NAME " + c.name);
+        // The listing on the screen names them as the file does.
+        for (const std::string& event : c.events) {
+            const std::string summary = event.substr(event.find(' ', 9) + 1, event.find('\t') - event.find(' ', 9) - 1);
+            EXPECT_NE(transcript.find(" 2024 " + summary + "\n"), std::string::npos) << summary;
+        }
+    }
+}
+
+// Whatever the language or the region, a holiday keeps its UID: a calendar that
+// imports the file again in another language updates the events.
+TEST(CalendarFileEndToEnd, TheUidsAreTheSameInEveryLanguageAndRegion) {
+    TempDir plain;
+    ASSERT_EQ(runCalendar(plain.path, threeYears).exitCode, 0);
+    const auto uidsOf = [](const std::map<std::string, std::string>& events) {
+        std::set<std::string> uids;
+        for (const auto& [uid, event] : events) uids.insert(uid);
+        return uids;
+    };
+    const std::set<std::string> six = uidsOf(eventsByUid(readFile(plain.file("ostern.ics"))));
+    ASSERT_EQ(six.size(), 18u);
+    for (const std::string arguments : {"--lang fr", "--lang it", "--lang en", "--region CH-GE", "--region CH"}) {
+        SCOPED_TRACE(arguments);
+        TempDir dir;
+        ASSERT_EQ(runShell(dir.path, fixedEpoch + program + " --ics x.ics " + arguments + " 2024 2026", "").exitCode,
+                  0);
+        EXPECT_EQ(uidsOf(eventsByUid(readFile(dir.file("x.ics")))), six);
+    }
+    TempDir bavaria;
+    ASSERT_EQ(runShell(bavaria.path, fixedEpoch + program + " --ics x.ics --region DE-BY 2024 2026", "").exitCode, 0);
+    std::set<std::string> expected = six;
+    for (const char* date : {"20240530", "20250619", "20260604"})
+        expected.insert(date + std::string("-Fronleichnam@zeblorin"));
+    EXPECT_EQ(uidsOf(eventsByUid(readFile(bavaria.file("x.ics")))), expected);
 }
 
 // Reproducible: one SOURCE_DATE_EPOCH, the same bytes. Without it, or empty,
@@ -725,20 +889,56 @@ TEST_F(KhalImport, EveryHolidayOnItsDayOnceAfterEveryImport) {
     EXPECT_EQ(listed(2023, 2027), datedNames(2023, 2027, "%04d-%02d-%02d"));
 }
 
-// calcurse keeps its data in a folder of its own; its query lists the days with
-// their events.
-TEST(CalcurseImport, EveryHolidayOnItsDay) {
-    if (!toolWorks("command -v calcurse")) GTEST_SKIP() << "calcurse is not installed";
+// The French names of the six, in the order of the holiday table.
+const std::map<std::string, std::string> frenchNames = {
+    {"Karfreitag", "Vendredi saint"}, {"Ostern", "P\xC3\xA2ques"},       {"Ostermontag", "Lundi de P\xC3\xA2ques"},
+    {"Auffahrt", "Ascension"},        {"Pfingsten", "Pentec\xC3\xB4te"}, {"Pfingstmontag", "Lundi de Pentec\xC3\xB4te"},
+};
+const std::map<std::string, std::string> italianNames = {
+    {"Karfreitag", "Venerd\xC3\xAC santo"},
+    {"Ostern", "Pasqua"},
+    {"Ostermontag", "Luned\xC3\xAC di Pasqua"},
+    {"Auffahrt", "Ascensione"},
+    {"Pfingsten", "Pentecoste"},
+    {"Pfingstmontag", "Luned\xC3\xAC di Pentecoste"},
+};
+
+std::vector<std::string> datedNames(int from, int to, const std::map<std::string, std::string>& names) {
+    std::vector<std::string> lines;
+    for (const Holiday& h : holidaysOf(from, to)) {
+        char date[40];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", h.year, h.month, h.day);
+        lines.push_back(date + (" " + names.at(h.name)));
+    }
+    return lines;
+}
+
+// Imported in German and then again in French, each event stands once, with
+// its French name: the UIDs are the same in both.
+TEST_F(KhalImport, ASecondImportInAnotherLanguageRenamesEachEventOnce) {
     TempDir dir;
-    ASSERT_EQ(runCalendar(dir.path, threeYears).exitCode, 0);
-    const std::string calcurse =
-        "HOME=" + shellQuote(dir.path) + " LC_ALL=C.UTF-8 calcurse -D " + shellQuote(dir.file("data")) + " ";
-    std::filesystem::create_directory(dir.file("data"));
-    const RunResult imported = runShell(dir.path, calcurse + "-i ostern.ics", "");
+    ASSERT_EQ(runShell(dir.path, fixedEpoch + program + " --ics de.ics 2024 2026", "").exitCode, 0);
+    ASSERT_EQ(runShell(dir.path, fixedEpoch + program + " --ics fr.ics --lang fr 2024 2026", "").exitCode, 0);
+    ASSERT_EQ(khal("import --batch -a feiertage " + shellQuote(dir.file("de.ics"))).exitCode, 0);
+    EXPECT_EQ(listed(2024, 2026), datedNames(2024, 2026, "%04d-%02d-%02d"));
+    const RunResult imported = khal("import --batch -a feiertage " + shellQuote(dir.file("fr.ics")));
     ASSERT_EQ(imported.exitCode, 0) << imported.output;
+    const std::vector<std::string> french = listed(2024, 2026);
+    EXPECT_EQ(french.size(), 18u);
+    EXPECT_EQ(french, datedNames(2024, 2026, frenchNames));
+}
+
+// calcurse keeps its data in a folder of its own; its query lists the days with
+// their events: "YYYY-MM-DD name" for each, from the calendar file `name` in `dir`.
+std::vector<std::string> calcurseEvents(const TempDir& dir, const std::string& name, const std::string& data) {
+    const std::string calcurse =
+        "HOME=" + shellQuote(dir.path) + " LC_ALL=C.UTF-8 calcurse -D " + shellQuote(dir.file(data)) + " ";
+    std::filesystem::create_directory(dir.file(data));
+    const RunResult imported = runShell(dir.path, calcurse + "-i " + shellQuote(name), "");
+    EXPECT_EQ(imported.exitCode, 0) << imported.output;
     EXPECT_NE(imported.output.find("18 events"), std::string::npos) << imported.output;
     const RunResult query = runShell(dir.path, calcurse + "-Q --from 01/01/2024 --days 1096", "");
-    ASSERT_EQ(query.exitCode, 0);
+    EXPECT_EQ(query.exitCode, 0);
     // "MM/DD/YY:" heads each day, " * name" each event of it.
     std::vector<std::string> listed;
     std::string day;
@@ -748,7 +948,24 @@ TEST(CalcurseImport, EveryHolidayOnItsDay) {
         else if (line.rfind(" * ", 0) == 0)
             listed.push_back(day + " " + line.substr(3));
     }
-    EXPECT_EQ(listed, datedNames(2024, 2026, "%04d-%02d-%02d"));
+    return listed;
+}
+
+// The French and the Italian names, their accents and all, come through intact.
+TEST(CalcurseImport, FrenchAndItalianNamesIntact) {
+    if (!toolWorks("command -v calcurse")) GTEST_SKIP() << "calcurse is not installed";
+    TempDir dir;
+    ASSERT_EQ(runShell(dir.path, fixedEpoch + program + " --ics fr.ics --lang fr 2024 2026", "").exitCode, 0);
+    ASSERT_EQ(runShell(dir.path, fixedEpoch + program + " --ics it.ics --lang it 2024 2026", "").exitCode, 0);
+    EXPECT_EQ(calcurseEvents(dir, "fr.ics", "fr"), datedNames(2024, 2026, frenchNames));
+    EXPECT_EQ(calcurseEvents(dir, "it.ics", "it"), datedNames(2024, 2026, italianNames));
+}
+
+TEST(CalcurseImport, EveryHolidayOnItsDay) {
+    if (!toolWorks("command -v calcurse")) GTEST_SKIP() << "calcurse is not installed";
+    TempDir dir;
+    ASSERT_EQ(runCalendar(dir.path, threeYears).exitCode, 0);
+    EXPECT_EQ(calcurseEvents(dir, "ostern.ics", "data"), datedNames(2024, 2026, "%04d-%02d-%02d"));
 }
 
 }  // namespace

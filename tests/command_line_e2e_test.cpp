@@ -1,9 +1,11 @@
-// The real binary with arguments: --help and --version answer and end, anything
-// else is refused; none of them reads the years, starts the console, echoes NO87
-// or creates OSTERN.ADB.
+// The real binary with arguments: --help, --version and --regions answer and end,
+// the years take the dialog's place, anything else is refused; no answer and no
+// refusal reads the years, starts the console, echoes NO87 or creates OSTERN.ADB.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 
@@ -12,7 +14,7 @@
 namespace {
 
 const std::string program = shellQuote(zeblorinBinary);
-const std::string helpStart = "Aufruf: zeblorin [--help | --version]\n";
+const std::string helpStart = "Aufruf: zeblorin [--help | --version | --regions]\n";
 const std::string versionLine = "zeblorin " ZEBLORIN_VERSION;
 
 TEST(CommandLineEndToEnd, OptionsAnswerAndRefusalsEndWithStatus2) {
@@ -28,6 +30,7 @@ TEST(CommandLineEndToEnd, OptionsAnswerAndRefusalsEndWithStatus2) {
         {"--version", 0, versionLine + "\n", true, ""},
         {"--verbose", 2, "", true,
          "zeblorin: unbekanntes Argument \xE2\x80\x9E--verbose\xE2\x80\x9C (Hilfe: zeblorin --help)\n"},
+        {"--regions", 0, "CH     de  Schweiz\nCH-AG  de  Aargau\n", false, ""},
         {"--help 2024", 2, "", true,
          "zeblorin: \xC3\xBC"
          "berz\xC3\xA4hliges Argument \xE2\x80\x9E"
@@ -66,15 +69,118 @@ TEST(CommandLineEndToEnd, OnATerminalAnswersAreLinesAndTheTerminalIsUntouched) {
     TempDir dir;
     TmuxSession terminal(dir.path, program + " --help; " + program + " --version; " + program + " -x");
     ASSERT_EQ(terminal.waitForExit(), 2);
-    const std::vector<std::string> rows = terminal.rows();
-    ASSERT_GE(rows.size(), 25u);
-    EXPECT_EQ(rows[0], "Aufruf: zeblorin [--help | --version]");
-    EXPECT_EQ(rows[21], "Ausf\xC3\xBChrlich: man zeblorin");
-    EXPECT_EQ(rows[22], versionLine);
-    EXPECT_EQ(rows[23], "zeblorin: unbekanntes Argument \xE2\x80\x9E-x\xE2\x80\x9C (Hilfe: zeblorin --help)");
+    // The help is longer than the window: its start has scrolled into the history.
+    const std::vector<std::string> rows = terminal.history();
+    const auto start = std::find(rows.begin(), rows.end(), "Aufruf: zeblorin [--help | --version | --regions]");
+    ASSERT_NE(start, rows.end());
+    const auto end = std::find(start, rows.end(), "Ausf\xC3\xBChrlich: man zeblorin");
+    ASSERT_NE(end, rows.end());
+    EXPECT_EQ(end - start, 27) << "the help's lines, each on a row of its own";
+    ASSERT_GE(rows.end() - end, 3);
+    EXPECT_EQ(end[1], versionLine);
+    EXPECT_EQ(end[2], "zeblorin: unbekanntes Argument \xE2\x80\x9E-x\xE2\x80\x9C (Hilfe: zeblorin --help)");
     EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
     EXPECT_EQ(terminal.display("#{cursor_flag} #{alternate_on}"), "1 0");
     EXPECT_FALSE(fileExists(dir.file("OSTERN.ADB")));
+}
+
+// The years on the command line take the dialog's place: the agenda file is the
+// dialog's byte for byte, and the run shows what the dialog's run shows after the
+// end year, without reading a key.
+TEST(CommandLineEndToEnd, YearsGivenWriteTheFileOfTheDialogsRange) {
+    struct Case {
+        std::string arguments;
+        std::string typed;
+    };
+    for (const Case& c : {Case{"2024 2026", "2024\n2026\n"}, Case{"2024", "2024\n2024\n"},
+                          Case{"1900 2099", "1900\n2099\n"}, Case{"02099 2099", "2099\n2099\n"}}) {
+        SCOPED_TRACE(c.arguments);
+        TempDir dialog;
+        TempDir given;
+        const RunResult asked = runProgram(dialog.path, c.typed);
+        ASSERT_EQ(asked.exitCode, 0);
+        const RunResult run = runShell(given.path, program + " " + c.arguments, "");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(readFile(given.file("OSTERN.ADB")), readFile(dialog.file("OSTERN.ADB")));
+        const size_t afterDialog = asked.output.find("\n", asked.output.find("Endjahr")) + 1;
+        EXPECT_EQ(run.output, asked.output.substr(afterDialog));
+    }
+}
+
+// A range the dialog would not take, a third number, a number with other
+// characters, a region or a language without the calendar file: one German line
+// on standard error, status 2, and nothing shown or made.
+TEST(CommandLineEndToEnd, WrongYearsAndRegionsAreRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        std::string arguments;
+        std::string error;
+    };
+    const std::string help = " (Hilfe: zeblorin --help)\n";
+    const Case cases[] = {
+        {"2026 2024", "zeblorin: Startjahr 2026 liegt nach dem Endjahr 2024" + help},
+        {"1899",
+         "zeblorin: Jahr \u201e"
+         "1899\u201c liegt nicht zwischen 1900 und 2099" +
+             help},
+        {"2024 2025 2026",
+         "zeblorin: \u00fc"
+         "berz\u00e4hliges Argument \u201e"
+         "2026\u201c" +
+             help},
+        {"20x4",
+         "zeblorin: Jahr \u201e"
+         "20x4\u201c ist keine ganze Zahl" +
+             help},
+        {"--region XX --ics a.ics 2024",
+         "zeblorin: unbekannte Region \u201eXX\u201c (Liste der Regionen: zeblorin --regions)\n"},
+        {"--region CH-LU 2024", "zeblorin: Option \u201e--region\u201c gilt nur mit \u201e--ics\u201c" + help},
+        {"--ics a.ics --lang rm", "zeblorin: unbekannte Sprache \u201erm\u201c, bekannt sind de, fr, it und en" + help},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        TempDir dir;
+        TempDir errors;
+        const RunResult run = runShell(
+            dir.path, "NO87=echoed " + program + " " + c.arguments + " 2>" + shellQuote(errors.file("err")), "2024\n");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(readFile(errors.file("err")), c.error);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path)) << "something was made";
+    }
+}
+
+// On the terminal the run with years begins with the banner on the screen the
+// console starts with; a region's names in its language, in the terminal's
+// characters; the terminal as it was afterwards.
+TEST(CommandLineEndToEnd, OnTheTerminalYearsGivenGoStraightToTheListing) {
+    TempDir dir;
+    TmuxSession terminal(dir.path, program + " --ics f.ics --region CH-FR 2024");
+    ASSERT_EQ(terminal.waitForExit(), 0);
+    const std::vector<std::string> rows = terminal.rows();
+    ASSERT_GE(rows.size(), 17u);
+    const std::vector<std::string> top(rows.begin(), rows.begin() + 17);
+    const std::vector<std::string> expected = {
+        "",
+        "    Ich erstelle f.ics...",
+        "",
+        "    29. 3. 2024 Vendredi saint",
+        "    31. 3. 2024 P\xC3\xA2ques",
+        "     1. 4. 2024 Lundi de P\xC3\xA2ques",
+        "     9. 5. 2024 Ascension",
+        "    19. 5. 2024 Pentec\xC3\xB4te",
+        "    20. 5. 2024 Lundi de Pentec\xC3\xB4te",
+        "    30. 5. 2024 F\xC3\xAAte-Dieu",
+        "",
+        "",
+        "",
+        "     Importieren Sie die Datei in Ihren Kalender (meist <Datei><Importieren>):",
+        "     f.ics",
+        "",
+        "     Die Feiertage sind ganzt\xC3\xA4gige Termine, die keine Zeit belegen.",
+    };
+    EXPECT_EQ(top, expected);
+    EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
+    EXPECT_TRUE(fileExists(dir.file("f.ics")));
 }
 
 }  // namespace
