@@ -267,8 +267,8 @@ CommandLineChoice classifyCommandLine(int argumentCount, const char* const* argu
 CommandLineChoice checkStampSource(CommandLineChoice choice, const char* sourceDateEpoch) {
     if (choice.action != CommandLineAction::run || choice.calendarFile == nullptr) return choice;
     if (sourceDateEpochIsUsable(sourceDateEpoch)) return choice;
-    return refusal("SOURCE_DATE_EPOCH " + quoted(sourceDateEpoch) +
-                   " ist keine Zahl von Sekunden seit 1970 (0 bis " + std::to_string(latestStampTime) + ")");
+    return refusal("SOURCE_DATE_EPOCH " + quoted(sourceDateEpoch) + " ist keine Zahl von Sekunden seit 1970 (0 bis " +
+                   std::to_string(latestStampTime) + ")");
 }
 
 std::optional<int> answerCommandLine(const CommandLineChoice& choice) {

@@ -25,10 +25,10 @@ TEST(CommandLine, HelpAndVersionStandAlone) {
     const CommandLineChoice help = classify({"--help"});
     EXPECT_EQ(help.action, CommandLineAction::showHelp);
     EXPECT_EQ(help.text.rfind("Aufruf: zeblorin [--help | --version | --regions]\n", 0), 0u);
-    for (const char* part :
-         {"OSTERN.ADB", "--version", "  oder: zeblorin [ERSTES [LETZTES]]\n",
-          "  oder: zeblorin --ics DATEI [--region CODE] [--lang SPRACHE] [ERSTES [LETZTES]]\n", "iCalendar",
-          "--regions ", "„-“: Standardausgabe", "de, fr, it oder en", "2 bei einem nicht angenommenen Argument", "man zeblorin"})
+    for (const char* part : {"OSTERN.ADB", "--version", "  oder: zeblorin [ERSTES [LETZTES]]\n",
+                             "  oder: zeblorin --ics DATEI [--region CODE] [--lang SPRACHE] [ERSTES [LETZTES]]\n",
+                             "iCalendar", "--regions ", "„-“: Standardausgabe", "de, fr, it oder en",
+                             "2 bei einem nicht angenommenen Argument", "man zeblorin"})
         EXPECT_NE(help.text.find(part), std::string::npos) << part;
     EXPECT_EQ(help.text.back(), '\n');
 
