@@ -102,8 +102,10 @@ start() {
     phase=$1
     shift
     (
+        began=$(date +%s)
         status=0
         "$@" >"$logs/$phase.log" 2>&1 || status=$?
+        echo "$phase: $(($(date +%s) - began)) s" >"$logs/$phase.time"
         echo "$status" >"$logs/$phase.status"
     ) &
 }
@@ -121,6 +123,8 @@ for phase in $phases; do
     cat "$logs/$phase.log"
     [ "$(cat "$logs/$phase.status")" -eq 0 ] || failed="$failed $phase"
 done
+echo "=== time of each phase"
+for phase in $phases; do cat "$logs/$phase.time"; done
 if [ -n "$failed" ]; then
     echo "=== failed:$failed"
     exit 1
