@@ -262,6 +262,9 @@ void discardPendingKeys() {
     typed.keysAhead.clear();
     typed.decoder = KeyDecoder{};
     discardTypedKeys();
+    // The interrupt key typed between entries came as the signal: it goes with
+    // the other keys typed before now.
+    (void)takeSignalEvents(signalInterrupt);
 }
 
 void waitForAnyKey() {
