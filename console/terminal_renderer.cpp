@@ -17,15 +17,22 @@
 //   CR, CR LF         to column 1 of the cursor's row or of the next row, above row 24
 //   cells shown       sent again to go a few columns right, where that is shorter
 //   ESC [ 1 ; 2 4 r   a scroll region of rows 1 to 24, so that row 25 never scrolls;
-//                     set on the first scroll only (it homes the cursor)
+//                     set where the whole model is drawn on a blank window (it
+//                     homes the cursor), or at the first scroll
 //   LF at row 24      scroll rows 1 to 24 up by one, as the model did
-//   ESC [ r           the full scroll region back, at every ending and suspension,
-//                     and before a full repaint (homes the cursor)
+//   ESC 7 ESC [ r ESC 8  the full scroll region back, at every ending and
+//                     suspension, the cursor kept where it is (the reset homes it)
 //   BEL               the bell of the dialog and of the entry (sent by the console)
 //   text              the cells, each in the locale's characters
-// A window too small for the model gets, from the console, ESC [ 0 m ESC [ r
-// ESC [ H ESC [ 2 J ESC [ ? 25 h once, and then the plain form
-// (console/plain_form.h): text, CR LF, ESC [ K and ESC [ n C.
+// Before the whole model is drawn anew (at the start, after a change of the window
+// and after a stop), the console makes the window blank without a position of its
+// own (console/terminal_session.cpp, blankWindow): ESC 7 ESC [ r ESC 8 (the full
+// scroll region, the cursor kept), CR, ESC [ n A (up to the first row the model
+// still has), ESC [ J (erase from there down), the rows the terminal was still
+// owed as lines ended by CR LF, and line feeds that scroll the rest into the
+// scrollback. A window too small for the model then gets ESC [ 0 m ESC [ H
+// ESC [ ? 25 h and the plain form (console/plain_form.h): text, CR LF, ESC [ K and
+// ESC [ n C.
 #include "console/terminal_renderer.h"
 
 #include <array>
@@ -136,6 +143,7 @@ long TerminalRenderer::replayScrolls(const Screen& screen, long since, std::stri
         out += '\n';
         shown.scrollUp();
     }
+    scrollsEndAt = out.size();
     // The tty may or may not add a carriage return to the line feed.
     cursor.column.reset();
     return since;
@@ -149,12 +157,14 @@ void TerminalRenderer::drawChangedRows(const Screen& screen, long since, std::st
 }
 
 void TerminalRenderer::present(const Screen& screen, std::string& out) {
-    if (shownClears == 0) out += "\x1b[0m";
-    if (shownClears == 0 && cursorVisible) {
+    if (!started) {
+        out += "\x1b[0m";
         // The cursor stays hidden while the program writes.
-        out += "\x1b[?25l";
+        if (cursorVisible) out += "\x1b[?25l";
         cursorVisible = false;
+        started = true;
     }
+    scrollsEndAt = std::string::npos;
     long since = clearWhereCleared(screen, out);
     since = replayScrolls(screen, since, out);
     drawChangedRows(screen, since, out);
@@ -173,26 +183,43 @@ void TerminalRenderer::giveBack(const Screen& screen, std::string& out) {
     if (!defaultsRestored) out += "\x1b[0m";
     defaultsRestored = true;
     if (scrollRegionSet) {
-        // Resetting the region homes the cursor too.
-        out += "\x1b[r";
+        // Resetting the region homes the cursor; it is put back where it was, with
+        // no position of its own: the window may have changed meanwhile.
+        out +=
+            "\x1b"
+            "7\x1b[r\x1b"
+            "8";
         scrollRegionSet = false;
-        cursor = {1, 1};
     }
     moveCursor(screen.row, screen.column, out);
     setCursorVisible(true, out);
 }
 
-void TerminalRenderer::forget(std::string& out) {
-    if (scrollRegionSet) out += "\x1b[r";
+void TerminalRenderer::forgetOnBlankWindow(const Screen& screen, std::string& out) {
+    const bool wasStarted = started;
+    const bool visible = cursorVisible;
     *this = TerminalRenderer{};
+    started = wasStarted;
+    cursorVisible = visible;
+    shownClears = screen.clearCount;
+    shownScrolls = screen.scrollCount;
+    // The region is set now, while the window is known to be blank and its rows
+    // where this drawing puts them, not later, at the first scroll: by then the
+    // window may have changed without saying so yet, and a position sent then would
+    // write over rows the terminal has moved. From here on the listing goes out
+    // as text, CR and LF alone.
+    out += "\x1b[1;24r";
+    scrollRegionSet = true;
+    cursor = {1, 1};
 }
 
 void TerminalRenderer::giveBackForStop(const Screen& screen, bool placeCursor, std::string& out) {
-    out += "\x1b[0m\x1b[r";
-    if (placeCursor) {
-        cursor = {};  // the region's reset homes the cursor on some terminals only
-        moveCursor(screen.row, screen.column, out);
-    }
+    // The region's reset homes the cursor; it goes back where it was.
+    out +=
+        "\x1b[0m\x1b"
+        "7\x1b[r\x1b"
+        "8";
+    if (placeCursor) moveCursor(screen.row, screen.column, out);
     out += "\x1b[?25h";
     *this = TerminalRenderer{};
 }
