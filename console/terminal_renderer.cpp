@@ -185,10 +185,7 @@ void TerminalRenderer::giveBack(const Screen& screen, std::string& out) {
     if (scrollRegionSet) {
         // Resetting the region homes the cursor; it is put back where it was, with
         // no position of its own: the window may have changed meanwhile.
-        out +=
-            "\x1b"
-            "7\x1b[r\x1b"
-            "8";
+        out += "\0337\033[r\0338";
         scrollRegionSet = false;
     }
     moveCursor(screen.row, screen.column, out);
@@ -215,10 +212,7 @@ void TerminalRenderer::forgetOnBlankWindow(const Screen& screen, std::string& ou
 
 void TerminalRenderer::giveBackForStop(const Screen& screen, bool placeCursor, std::string& out) {
     // The region's reset homes the cursor; it goes back where it was.
-    out +=
-        "\x1b[0m\x1b"
-        "7\x1b[r\x1b"
-        "8";
+    out += "\033[0m\0337\033[r\0338";
     if (placeCursor) moveCursor(screen.row, screen.column, out);
     out += "\x1b[?25h";
     *this = TerminalRenderer{};

@@ -218,13 +218,10 @@ void TerminalSession::blankWindow(TerminalPhase before) {
         firstResent = scrollsDelivered + rowsScrolledOff + 1;
     }
     // The full scroll region again where the model's was set (the terminal may have
-    // kept it through the change), the cursor kept where it is; column 1 of its row.
-    if (before == TerminalPhase::showingModel)
-        out +=
-            "\x1b"
-            "7\x1b[r\x1b"
-            "8";
-    out += '\r';
+    // kept it through the change), the cursor kept where it is (ESC 7, ESC 8);
+    // column 1 of its row, but at the start, where whatever ran before has left it.
+    if (before == TerminalPhase::showingModel) out += "\0337\033[r\0338";
+    if (before != TerminalPhase::notStarted) out += '\r';
     if (rowsToErase > 1) {
         out += "\x1b[";
         out += std::to_string(rowsToErase - 1);
