@@ -181,6 +181,8 @@ std::string readEntry() {
     bool fromKeyboard = rawKeyboardIsOn();
     LineEditor editor;
     EntryView view = beginEntryView(screen);
+    // Shown from its start: a small window lays itself out around the question.
+    if (fromKeyboard) presentEntry(view, editor);
     // A line of input comes whole: what it has beyond the entry's room rings once.
     bool rangForLine = false;
     if (!fromKeyboard) {

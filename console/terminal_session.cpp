@@ -12,6 +12,7 @@ constexpr char tooSmallNotice[] =
     "Das Fenster ist zu klein.\n"
     "Es braucht mindestens\n"
     "80 x 24 Zeichen.\n";
+constexpr char tooSmallNoticeStart[] = "Das Fenster ist zu klein.\n";
 
 bool rowIsBlank(const Screen& screen, int row) {
     const auto& cells = screen.cellsOf(row);
@@ -147,18 +148,29 @@ void TerminalSession::mirrorToTranscript(int row, int column, std::string_view t
 }
 
 void TerminalSession::presentEntry(const EntryView& view, const LineEditor& editor) {
+    const bool starting = entryView == nullptr;
     entryView = &view;
     entryEditor = &editor;
-    if (phase == TerminalPhase::showingPlain)
-        plain.showEntry(editor.text, editor.position, out);
-    else
+    if (phase != TerminalPhase::showingPlain) {
         present();
+        return;
+    }
+    // Until the first question is answered, the notice stays in sight above it:
+    // where what came before has pushed it out of a short window, the window is
+    // laid out again, with the notice right above the question.
+    const long rowsFromNotice = plain.lineEnds() - noticeLine + 1;
+    if (starting && !entryAnswered && window.rows > 0 && rowsFromNotice > window.rows) {
+        showPlain(TerminalPhase::showingPlain);
+        return;
+    }
+    plain.showEntry(editor.text, editor.position, out);
 }
 
 void TerminalSession::endPresentedEntry() {
     if (phase == TerminalPhase::showingPlain) plain.endEntry(out);
     entryView = nullptr;
     entryEditor = nullptr;
+    entryAnswered = true;
 }
 
 // --- The changes of phase ---
@@ -255,13 +267,13 @@ void TerminalSession::drawModel(TerminalPhase before) {
 // (the place of the entry being typed, or the cursor), and the entry. From there
 // the transcript goes on in the plain form.
 void TerminalSession::showPlain(TerminalPhase before) {
-    dropPending();
+    // The plain form's own bytes suit any window; the renderer's were made for the
+    // model's.
+    if (before == TerminalPhase::showingModel) dropPending();
+    plain.release(out);
     blankWindow(before);
     out += "\x1b[0m\x1b[H\x1b[?25h";
     renderer = TerminalRenderer{};
-    plain.start(window.columns);
-    plain.take(tooSmallNotice, out);
-    plain.take("\n", out);
     int goOnRow = screen.row;
     int goOnColumn = screen.column;
     if (entryView != nullptr) {
@@ -272,17 +284,49 @@ void TerminalSession::showPlain(TerminalPhase before) {
             goOnColumn = 1;
         }
     }
-    for (int row = 1; row < goOnRow; ++row) plain.take(lineOf(screen.cellsOf(row)) + "\n", out);
+    std::string above;
+    for (int row = 1; row < goOnRow; ++row) above += lineOf(screen.cellsOf(row)) + "\n";
     const ScreenRow& last = screen.cellsOf(goOnRow);
     std::string start;
     appendLocaleForms(std::string_view(reinterpret_cast<const char*>(last.data()), static_cast<size_t>(goOnColumn - 1)),
                       start);
+    // The notice stands at the top where all of it fits in the window; in a window
+    // too short for that it stands right above the line where the run goes on (the
+    // question and its entry, say), the rows before it scrolled away beforehand,
+    // and in one too short for the whole notice there, its first line does.
+    std::string goingOn = start;
+    if (entryEditor != nullptr) goingOn += entryEditor->text + " ";
+    plain.start(window.columns);
+    if (plainRowsOf(std::string(tooSmallNotice) + "\n" + above + goingOn) <= window.rows || window.rows == 0) {
+        noticeLine = plain.lineEnds();
+        plain.take(tooSmallNotice, out);
+        plain.take("\n", out);
+        plain.take(above, out);
+    } else {
+        plain.take(above, out);
+        noticeLine = plain.lineEnds();
+        const bool wholeFits = plainRowsOf(tooSmallNotice + goingOn) <= window.rows;
+        plain.take(wholeFits ? std::string_view(tooSmallNotice) : std::string_view(tooSmallNoticeStart), out);
+    }
     plain.take(start, out);
     transcript.continueAt(screen, goOnRow, goOnColumn);
     // Nothing waits for its end unseen: the last word of the key prompt, say.
     plain.release(out);
     if (entryEditor != nullptr) plain.showEntry(entryEditor->text, entryEditor->position, out);
     marks.push_back({out.size(), screen.scrollCount, 1});
+}
+
+// The rows of the window that `text` takes in the plain form, the row it ends in
+// included.
+int TerminalSession::plainRowsOf(std::string_view text) const {
+    PlainForm scratch;
+    scratch.start(window.columns);
+    std::string bytes;
+    scratch.take(text, bytes);
+    scratch.release(bytes);
+    int rows = 1;
+    for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++rows;
+    return rows;
 }
 
 // Whatever runs after the program (the shell's prompt, or its word that the run

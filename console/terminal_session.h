@@ -57,6 +57,8 @@ struct TerminalSession {
     // it is shown: the plain form draws it again after a change of the window.
     const EntryView* entryView = nullptr;
     const LineEditor* entryEditor = nullptr;
+    bool entryAnswered = false;  // an entry has ended: the notice need no longer stay in sight
+    long noticeLine = 0;         // the plain form's line ends before the notice's first row
 
     // The bytes on their way to standard output, and what the terminal has got:
     // every row that scrolled off the model up to scrollsDelivered has been written
@@ -104,6 +106,7 @@ private:
     void noteShown();
     void appendRowsOwed(long firstScroll, std::string& to) const;
     void blankWindow(TerminalPhase before);
+    int plainRowsOf(std::string_view text) const;
     int lineEndsToFreshRow() const;
     // The actions of a change of phase.
     void perform(TerminalAction action, TerminalPhase before);

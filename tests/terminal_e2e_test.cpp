@@ -244,6 +244,29 @@ TEST(TerminalWindow, ANarrowWindowKeepsTheQuestionInSightWhileAYearIsTyped) {
     }
 }
 
+// In a window too short for the notice above the first question, the notice (or
+// its first line) stands right above the question until it is answered.
+TEST(TerminalWindow, AShortWindowKeepsTheNoticeInSightUntilTheFirstAnswer) {
+    NEED_TMUX();
+    const std::string question = "Startjahr (zwischen 1900 und 2099)";
+    for (auto [columns, rows] : {std::pair{20, 5}, std::pair{80, 6}}) {
+        SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+        TempDir dir;
+        TmuxSession terminal(dir.path, program, columns, rows);
+        ASSERT_TRUE(waitForShownText(terminal, question));
+        terminal.type("19");
+        ASSERT_TRUE(waitForShownText(terminal, question + " 19")) << shownText(terminal);
+        EXPECT_NE(shownText(terminal).find(tooSmall), std::string::npos) << shownText(terminal);
+        terminal.type("00");
+        terminal.press("Enter");
+        ASSERT_TRUE(waitForShownText(terminal, "Endjahr"));
+        terminal.type("1900");
+        terminal.press("Enter");
+        ASSERT_EQ(terminal.waitForExit(), 0);
+        EXPECT_EQ(readFile(dir.file("OSTERN.ADB")).size(), 72u + 303);
+    }
+}
+
 // The key prompt stands whole after every change of the window while it waits
 // for the key, in the plain form of a small window and on the full screen alike.
 TEST(TerminalWindow, TheKeyPromptStaysWholeWhileTheWindowChanges) {
