@@ -210,14 +210,14 @@ void TerminalSession::perform(TerminalAction action, TerminalPhase before) {
 // region, and bytes sent for the window as it was may reach it after the change.
 // What stays is the order of its rows and that its cursor stands behind the last
 // of them. So the window is made blank from the cursor on, with no position but
-// relative ones, and nothing is cleared (a terminal that clears into its scrollback
+// relative ones, and not by a clear (a terminal that clears into its scrollback
 // would put the model's rows there, one that does not would lose the rows it had
 // moved onto the screen): the rows that are still the model's, drawn anew after
 // this, are erased; the rows above them, and after them those that scrolled off the
 // model without reaching the terminal, written as lines, are scrolled into the
 // scrollback by line feeds at the bottom of the window, as a printer would, each
 // once and in order. The cursor's row is erased in every case: a line of it may be
-// half written.
+// half written. Only the window left blank is cleared.
 void TerminalSession::blankWindow(TerminalPhase before) {
     int rowsToErase = 1;
     long firstResent = screen.scrollCount + 1;
