@@ -156,6 +156,35 @@ void TerminalRenderer::drawChangedRows(const Screen& screen, long since, std::st
         if (screen.rowChangedAt[static_cast<size_t>(row - 1)] > since) drawChanges(screen, row, row, out);
 }
 
+// The whole model on the blank window, row after row, each reached by CR LF from
+// the one above, down to the model's cursor or its last row written: no position
+// but the window's top, so that a window shorter than it was said to be scrolls
+// rows away (they reach the scrollback) instead of drawing them over each other.
+// Row 25, outside the scroll region, has a position of its own.
+void TerminalRenderer::drawInOrder(const Screen& screen, std::string& out) {
+    auto lastWritten = [&](int row) {
+        const auto& cells = screen.cellsOf(row);
+        int last = screenColumns;
+        while (last > 0 && cells[static_cast<size_t>(last - 1)] == ' ') --last;
+        return last;
+    };
+    int lastRow = screen.row > scrollingRows ? scrollingRows : screen.row;
+    for (int row = scrollingRows; row > lastRow; --row) {
+        if (lastWritten(row) > 0) {
+            lastRow = row;
+            break;
+        }
+    }
+    for (int row = 1; row <= lastRow; ++row) {
+        if (row > 1) {
+            out += "\r\n";
+            cursor = {row, 1};
+        }
+        if (const int last = lastWritten(row); last > 0) drawSpan(screen, row, row, 1, last, out);
+    }
+    if (lastWritten(screenRows) > 0) drawChanges(screen, screenRows, screenRows, out);
+}
+
 void TerminalRenderer::present(const Screen& screen, std::string& out) {
     if (!started) {
         out += "\x1b[0m";
@@ -166,6 +195,11 @@ void TerminalRenderer::present(const Screen& screen, std::string& out) {
     }
     scrollsEndAt = std::string::npos;
     long since = clearWhereCleared(screen, out);
+    if (drawInOrderNext) {
+        drawInOrder(screen, out);
+        since = screen.changeCount;
+    }
+    drawInOrderNext = false;
     since = replayScrolls(screen, since, out);
     drawChangedRows(screen, since, out);
     seenChanges = screen.changeCount;
@@ -208,6 +242,7 @@ void TerminalRenderer::forgetOnBlankWindow(const Screen& screen, std::string& ou
     out += "\x1b[1;24r";
     scrollRegionSet = true;
     cursor = {1, 1};
+    drawInOrderNext = true;
 }
 
 void TerminalRenderer::giveBackForStop(const Screen& screen, bool placeCursor, std::string& out) {

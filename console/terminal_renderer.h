@@ -21,6 +21,7 @@ struct TerminalRenderer {
     long seenChanges = 0;           // the model's changeCount last drawn; 0 compares every row
     bool defaultsRestored = false;  // restore has sent the default colours
     bool started = false;           // the default colours have been sent, the cursor hidden
+    bool drawInOrderNext = false;   // the window is blank: the next present draws row after row
 
     // Brings the terminal up to the model: scrolls, changed cells, cursor.
     void present(const Screen& screen, std::string& out);
@@ -42,6 +43,7 @@ private:
     long clearWhereCleared(const Screen& screen, std::string& out);
     long replayScrolls(const Screen& screen, long since, std::string& out);
     void drawChangedRows(const Screen& screen, long since, std::string& out);
+    void drawInOrder(const Screen& screen, std::string& out);
     void moveCursor(int row, int column, std::string& out);
     void drawSpan(const Screen& screen, int row, int onRow, int first, int last, std::string& out);
     // Draws what differs between the model's row and the terminal's row `onRow`.
