@@ -181,6 +181,8 @@ std::string readEntry() {
     bool fromKeyboard = rawKeyboardIsOn();
     LineEditor editor;
     EntryView view = beginEntryView(screen);
+    // Shown from its start: a small window lays itself out around the question.
+    if (fromKeyboard) presentEntry(view, editor);
     // A line of input comes whole: what it has beyond the entry's room rings once.
     bool rangForLine = false;
     if (!fromKeyboard) {
@@ -262,6 +264,9 @@ void discardPendingKeys() {
     typed.keysAhead.clear();
     typed.decoder = KeyDecoder{};
     discardTypedKeys();
+    // The interrupt key typed between entries came as the signal: it goes with
+    // the other keys typed before now.
+    (void)takeSignalEvents(signalInterrupt);
 }
 
 void waitForAnyKey() {

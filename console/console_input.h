@@ -18,7 +18,8 @@ int16_t readInteger(std::string_view prompt);
 // in raw mode (not the interrupt key as a signal, nor a byte 3 of redirected input).
 bool interruptTypedAtTerminal();
 
-// Discards every key already typed (a terminal keyboard only).
+// Discards every key already typed (a terminal keyboard only), the interrupt key
+// that came as the signal included.
 void discardPendingKeys();
 // Waits for one key, not echoed; any key will do, Ctrl-C too. An ending signal
 // or a hang-up of the terminal cuts the wait short, and stays noted for the ending.

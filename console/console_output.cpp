@@ -245,20 +245,12 @@ void answerTerminalEvents(unsigned events) {
     if (events == 0 || session.phase == TerminalPhase::givenBack) return;
     if ((events & signalSuspend) != 0) suspendRun();
     if ((events & signalContinue) != 0) retakeRawKeyboard();
-    // What the terminal was still to be sent goes out first, as it stands, while
-    // the model is shown and still will be: the rows that scrolled off the model
-    // meanwhile are in it, and must reach the terminal's scrollback before the
-    // screen is drawn anew. (A window now too small gets the notice instead, and the
-    // rows owed through the plain form.) The plain form is right for any window: it
-    // all goes out. A signal that cuts it short is answered next, with a repaint of
-    // its own.
-    if (session.mode == OutputMode::terminal && session.phase == TerminalPhase::showingModel) {
-        session.window = windowSize();
-        if (session.windowHoldsModel()) {
-            session.present();
-            if (!sendOrEnd(signalsAnsweredAtConsole)) return;
-        }
-    } else if (session.phase == TerminalPhase::showingPlain) {
+    // What the plain form was still to send goes out first: it is lines, right for
+    // any window. What the model's renderer was still to send was made for the
+    // window as it was, and is not sent: the repaint sends the rows owed as lines
+    // instead (TerminalSession::drawModel, showPlain). A signal that cuts the plain
+    // form short is answered next, with a repaint of its own.
+    if (session.phase == TerminalPhase::showingPlain) {
         session.plain.release(session.out);
         if (!sendOrEnd(signalsAnsweredAtConsole)) return;
     }

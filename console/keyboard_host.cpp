@@ -15,13 +15,15 @@
 // as CR (ICRNL off) and Ctrl-C as byte 3 (ISIG off), so the interrupt key acts only
 // while an entry reads it. Output processing is off as well; the screen sends its
 // own CR LF and positioning. Between entries nothing reads the keyboard, so the
-// suspend key is left to the terminal (ISIG on, with only its suspend character:
-// the interrupt and quit characters switched off stay bytes in the input, and
-// NOFLSH keeps the input and the output when the terminal sends the signal); the
-// suspension then takes the path of any SIGTSTP. The settings are applied and
-// given back without flushing the input (TCSANOW, TCSADRAIN): keys typed before the
-// program was ready go to its first entry, and keys typed after its last entry,
-// Ctrl-C included, are left to whatever reads the terminal next.
+// suspend and interrupt keys are left to the terminal (ISIG on, NOFLSH, so that
+// the other keys typed ahead and the output stay when it sends the signal): the
+// suspension then takes the path of any SIGTSTP, and the interrupt, which only an
+// entry reads, leaves nothing in the input for whatever reads the terminal after
+// the run. The quit character stays switched off, a byte in the input: its signal
+// would end the run. The settings are applied and given back without flushing the
+// input (TCSANOW, TCSADRAIN): keys typed before the program was ready go to its
+// first entry, and keys typed after its last entry are left to whatever reads the
+// terminal next.
 //
 // Every wait goes through failure/wait_host.h: it sleeps until a byte comes, its
 // time runs out or a signal asks for an answer, with no window in which a signal
@@ -82,7 +84,6 @@ bool startRawKeyboard() {
     // byte between entries as well.
     termios between = raw;
     between.c_lflag |= ISIG | NOFLSH;
-    between.c_cc[VINTR] = _POSIX_VDISABLE;
     between.c_cc[VQUIT] = _POSIX_VDISABLE;
     if (!suspendIsAllowed()) between.c_cc[VSUSP] = _POSIX_VDISABLE;
     keyboard.betweenSettings = between;

@@ -8,8 +8,9 @@
 // (no echo, no line buffering, Ctrl-C and Ctrl-Z bytes, Enter a CR): the entry
 // answers them itself. Between entries (while the screen is drawn, the years are
 // listed and the file is written) the terminal's own suspend key suspends the run,
-// and the interrupt and quit keys stay bytes in the input, for the next entry or
-// for whatever reads the terminal after the run.
+// its interrupt key becomes the signal, which only an entry reads (it leaves
+// nothing in the input), and the quit key stays a byte in the input, for the next
+// entry or for whatever reads the terminal after the run.
 enum class KeyboardUse { entry, betweenEntries };
 
 // On a terminal standard input: saves its settings and switches raw mode on, in

@@ -27,6 +27,7 @@ void PlainForm::start(int width) {
 
 void PlainForm::endLine(std::string& out) {
     out += "\r\n";
+    ++linesEnded;
     shownLine.clear();
     lineColumns = 0;
 }

@@ -30,6 +30,8 @@ public:
     void endEntry(std::string& out);
     // Whether the terminal's current row holds nothing yet.
     bool lineIsEmpty() const { return lineColumns == 0 && heldWord.empty(); }
+    // The lines ended so far, since the run began.
+    long lineEnds() const { return linesEnded; }
 
 private:
     void endLine(std::string& out);
@@ -40,4 +42,5 @@ private:
     std::string heldWord;  // held back
     int heldColumns = 0;
     bool entryShown = false;
+    long linesEnded = 0;
 };

@@ -17,15 +17,22 @@
 //   CR, CR LF         to column 1 of the cursor's row or of the next row, above row 24
 //   cells shown       sent again to go a few columns right, where that is shorter
 //   ESC [ 1 ; 2 4 r   a scroll region of rows 1 to 24, so that row 25 never scrolls;
-//                     set on the first scroll only (it homes the cursor)
+//                     set where the whole model is drawn on a blank window (it
+//                     homes the cursor), or at the first scroll
 //   LF at row 24      scroll rows 1 to 24 up by one, as the model did
-//   ESC [ r           the full scroll region back, at every ending and suspension,
-//                     and before a full repaint (homes the cursor)
+//   ESC 7 ESC [ r ESC 8  the full scroll region back, at every ending and
+//                     suspension, the cursor kept where it is (the reset homes it)
 //   BEL               the bell of the dialog and of the entry (sent by the console)
 //   text              the cells, each in the locale's characters
-// A window too small for the model gets, from the console, ESC [ 0 m ESC [ r
-// ESC [ H ESC [ 2 J ESC [ ? 25 h once, and then the plain form
-// (console/plain_form.h): text, CR LF, ESC [ K and ESC [ n C.
+// Before the whole model is drawn anew (at the start, after a change of the window
+// and after a stop), the console makes the window blank without a position of its
+// own (console/terminal_session.cpp, blankWindow): ESC 7 ESC [ r ESC 8 (the full
+// scroll region, the cursor kept), CR, ESC [ n A (up to the first row the model
+// still has), ESC [ J (erase from there down), the rows the terminal was still
+// owed as lines ended by CR LF, and line feeds that scroll the rest into the
+// scrollback. A window too small for the model then gets ESC [ 0 m ESC [ H
+// ESC [ ? 25 h and the plain form (console/plain_form.h): text, CR LF, ESC [ K and
+// ESC [ n C.
 #include "console/terminal_renderer.h"
 
 #include <array>
@@ -136,6 +143,7 @@ long TerminalRenderer::replayScrolls(const Screen& screen, long since, std::stri
         out += '\n';
         shown.scrollUp();
     }
+    scrollsEndAt = out.size();
     // The tty may or may not add a carriage return to the line feed.
     cursor.column.reset();
     return since;
@@ -148,14 +156,50 @@ void TerminalRenderer::drawChangedRows(const Screen& screen, long since, std::st
         if (screen.rowChangedAt[static_cast<size_t>(row - 1)] > since) drawChanges(screen, row, row, out);
 }
 
-void TerminalRenderer::present(const Screen& screen, std::string& out) {
-    if (shownClears == 0) out += "\x1b[0m";
-    if (shownClears == 0 && cursorVisible) {
-        // The cursor stays hidden while the program writes.
-        out += "\x1b[?25l";
-        cursorVisible = false;
+// The whole model on the blank window, row after row, each reached by CR LF from
+// the one above, down to the model's cursor or its last row written: no position
+// but the window's top, so that a window shorter than it was said to be scrolls
+// rows away (they reach the scrollback) instead of drawing them over each other.
+// Row 25, outside the scroll region, has a position of its own.
+void TerminalRenderer::drawInOrder(const Screen& screen, std::string& out) {
+    auto lastWritten = [&](int row) {
+        const auto& cells = screen.cellsOf(row);
+        int last = screenColumns;
+        while (last > 0 && cells[static_cast<size_t>(last - 1)] == ' ') --last;
+        return last;
+    };
+    int lastRow = screen.row > scrollingRows ? scrollingRows : screen.row;
+    for (int row = scrollingRows; row > lastRow; --row) {
+        if (lastWritten(row) > 0) {
+            lastRow = row;
+            break;
+        }
     }
+    for (int row = 1; row <= lastRow; ++row) {
+        if (row > 1) {
+            out += "\r\n";
+            cursor = {row, 1};
+        }
+        if (const int last = lastWritten(row); last > 0) drawSpan(screen, row, row, 1, last, out);
+    }
+    if (lastWritten(screenRows) > 0) drawChanges(screen, screenRows, screenRows, out);
+}
+
+void TerminalRenderer::present(const Screen& screen, std::string& out) {
+    if (!started) {
+        out += "\x1b[0m";
+        // The cursor stays hidden while the program writes.
+        if (cursorVisible) out += "\x1b[?25l";
+        cursorVisible = false;
+        started = true;
+    }
+    scrollsEndAt = std::string::npos;
     long since = clearWhereCleared(screen, out);
+    if (drawInOrderNext) {
+        drawInOrder(screen, out);
+        since = screen.changeCount;
+    }
+    drawInOrderNext = false;
     since = replayScrolls(screen, since, out);
     drawChangedRows(screen, since, out);
     seenChanges = screen.changeCount;
@@ -173,26 +217,38 @@ void TerminalRenderer::giveBack(const Screen& screen, std::string& out) {
     if (!defaultsRestored) out += "\x1b[0m";
     defaultsRestored = true;
     if (scrollRegionSet) {
-        // Resetting the region homes the cursor too.
-        out += "\x1b[r";
+        // Resetting the region homes the cursor; it is put back where it was, with
+        // no position of its own: the window may have changed meanwhile.
+        out += "\0337\033[r\0338";
         scrollRegionSet = false;
-        cursor = {1, 1};
     }
     moveCursor(screen.row, screen.column, out);
     setCursorVisible(true, out);
 }
 
-void TerminalRenderer::forget(std::string& out) {
-    if (scrollRegionSet) out += "\x1b[r";
+void TerminalRenderer::forgetOnBlankWindow(const Screen& screen, std::string& out) {
+    const bool wasStarted = started;
+    const bool visible = cursorVisible;
     *this = TerminalRenderer{};
+    started = wasStarted;
+    cursorVisible = visible;
+    shownClears = screen.clearCount;
+    shownScrolls = screen.scrollCount;
+    // The region is set now, while the window is known to be blank and its rows
+    // where this drawing puts them, not later, at the first scroll: by then the
+    // window may have changed without saying so yet, and a position sent then would
+    // write over rows the terminal has moved. From here on the listing goes out
+    // as text, CR and LF alone.
+    out += "\x1b[1;24r";
+    scrollRegionSet = true;
+    cursor = {1, 1};
+    drawInOrderNext = true;
 }
 
 void TerminalRenderer::giveBackForStop(const Screen& screen, bool placeCursor, std::string& out) {
-    out += "\x1b[0m\x1b[r";
-    if (placeCursor) {
-        cursor = {};  // the region's reset homes the cursor on some terminals only
-        moveCursor(screen.row, screen.column, out);
-    }
+    // The region's reset homes the cursor; it goes back where it was.
+    out += "\033[0m\0337\033[r\0338";
+    if (placeCursor) moveCursor(screen.row, screen.column, out);
     out += "\x1b[?25h";
     *this = TerminalRenderer{};
 }

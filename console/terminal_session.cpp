@@ -12,6 +12,7 @@ constexpr char tooSmallNotice[] =
     "Das Fenster ist zu klein.\n"
     "Es braucht mindestens\n"
     "80 x 24 Zeichen.\n";
+constexpr char tooSmallNoticeStart[] = "Das Fenster ist zu klein.\n";
 
 bool rowIsBlank(const Screen& screen, int row) {
     const auto& cells = screen.cellsOf(row);
@@ -49,9 +50,12 @@ bool TerminalSession::windowHoldsModel() const {
 void TerminalSession::sent(size_t count) {
     out.erase(0, count);
     size_t passed = 0;
-    while (passed < marks.size() && marks[passed].end <= count) scrollsDelivered = marks[passed++].scrolls;
+    while (passed < marks.size() && marks[passed].end <= count) {
+        scrollsDelivered = marks[passed].scrolls;
+        cursorRowDelivered = marks[passed++].cursorRow;
+    }
     marks.erase(marks.begin(), marks.begin() + static_cast<std::ptrdiff_t>(passed));
-    for (ScrollMark& mark : marks) mark.end -= count;
+    for (ShownMark& mark : marks) mark.end -= count;
     // The plain form sends every row through the transcript, and the transcript
     // shows every byte as it is written: once all of it is out, so is every row.
     if (out.empty() && phase != TerminalPhase::showingModel) scrollsDelivered = screen.scrollCount;
@@ -62,20 +66,26 @@ void TerminalSession::dropPending() {
     marks.clear();
 }
 
-// Where the renderer has replayed scrolls into `out`, their rows are the terminal's
-// once the bytes up to here are out.
-void TerminalSession::noteScrolls() {
-    const long noted = marks.empty() ? scrollsDelivered : marks.back().scrolls;
-    if (renderer.shownScrolls > noted) marks.push_back({out.size(), renderer.shownScrolls});
+// Once the bytes up to here are out, the terminal shows the model as the renderer
+// has drawn it: the rows of the scrolls it replayed are the terminal's, and its
+// cursor stands where the model's is. The scrolls count as soon as their line
+// feeds are out (the cursor then in the bottom row of the region), so that a write
+// cut short between them and the rest sends no row twice.
+void TerminalSession::noteShown() {
+    if (renderer.scrollsEndAt != std::string::npos && renderer.scrollsEndAt < out.size())
+        marks.push_back({renderer.scrollsEndAt, renderer.shownScrolls, scrollingRows});
+    const bool same = !marks.empty() && marks.back().end == out.size();
+    if (same) marks.pop_back();
+    if (same || !out.empty()) marks.push_back({out.size(), renderer.shownScrolls, screen.row});
 }
 
-// The one answer to what the terminal still has to be sent of the rows that
-// scrolled off the model: every one after scrollsDelivered, as a plain line.
-void TerminalSession::appendRowsOwed(std::string& to) const {
-    for (long scroll = firstScrollOwed(); scroll <= screen.scrollCount; ++scroll) {
+// The rows that scrolls `firstScroll` on took off the model, each as a line of its
+// own (CR LF: the terminal is in raw mode).
+void TerminalSession::appendRowsOwed(long firstScroll, std::string& to) const {
+    for (long scroll = firstScroll; scroll <= screen.scrollCount; ++scroll) {
         if (const ScreenRow* row = screen.rowScrolledOff(scroll)) {
             to += lineOf(*row);
-            to += '\n';
+            to += "\r\n";
         }
     }
 }
@@ -121,7 +131,7 @@ void TerminalSession::putLineEnd() {
 void TerminalSession::present() {
     if (mode != OutputMode::terminal || phase != TerminalPhase::showingModel) return;
     renderer.present(screen, out);
-    noteScrolls();
+    noteShown();
 }
 
 void TerminalSession::setCursorVisible(bool visible) {
@@ -138,18 +148,29 @@ void TerminalSession::mirrorToTranscript(int row, int column, std::string_view t
 }
 
 void TerminalSession::presentEntry(const EntryView& view, const LineEditor& editor) {
+    const bool starting = entryView == nullptr;
     entryView = &view;
     entryEditor = &editor;
-    if (phase == TerminalPhase::showingPlain)
-        plain.showEntry(editor.text, editor.position, out);
-    else
+    if (phase != TerminalPhase::showingPlain) {
         present();
+        return;
+    }
+    // Until the first question is answered, the notice stays in sight above it:
+    // where what came before has pushed it out of a short window, the window is
+    // laid out again, with the notice right above the question.
+    const long rowsFromNotice = plain.lineEnds() - noticeLine + 1;
+    if (starting && !entryAnswered && window.rows > 0 && rowsFromNotice > window.rows) {
+        showPlain(TerminalPhase::showingPlain);
+        return;
+    }
+    plain.showEntry(editor.text, editor.position, out);
 }
 
 void TerminalSession::endPresentedEntry() {
     if (phase == TerminalPhase::showingPlain) plain.endEntry(out);
     entryView = nullptr;
     entryEditor = nullptr;
+    entryAnswered = true;
 }
 
 // --- The changes of phase ---
@@ -174,8 +195,8 @@ void TerminalSession::perform(TerminalAction action, TerminalPhase before) {
     }
     switch (action) {
     case TerminalAction::nothing: return;
-    case TerminalAction::drawModel: drawModel(); return;
-    case TerminalAction::showPlain: showPlain(); return;
+    case TerminalAction::drawModel: drawModel(before); return;
+    case TerminalAction::showPlain: showPlain(before); return;
     case TerminalAction::giveBackForStop: giveBackForStop(before); return;
     case TerminalAction::giveBackModel: giveBackModel(); return;
     case TerminalAction::giveBackPlain: giveBackPlain(); return;
@@ -183,32 +204,76 @@ void TerminalSession::perform(TerminalAction action, TerminalPhase before) {
     }
 }
 
-// The whole screen again, from the model, in the window as it is now. Whatever the
-// terminal was still to be sent has gone out before (answerTerminalEvents,
-// console/console_output.cpp); what might be left was made for the window as it
-// was, and goes.
-void TerminalSession::drawModel() {
+// After a change of the window, a stop or the start, nothing is known of where the
+// terminal keeps the rows it shows: it may have rewrapped the lines above them,
+// pulled lines back from its scrollback or pushed some into it, reset its scroll
+// region, and bytes sent for the window as it was may reach it after the change.
+// What stays is the order of its rows and that its cursor stands behind the last
+// of them. So the window is made blank from the cursor on, with no position but
+// relative ones, and not by a clear (a terminal that clears into its scrollback
+// would put the model's rows there, one that does not would lose the rows it had
+// moved onto the screen): the rows that are still the model's, drawn anew after
+// this, are erased; the rows above them, and after them those that scrolled off the
+// model without reaching the terminal, written as lines, are scrolled into the
+// scrollback by line feeds at the bottom of the window, as a printer would, each
+// once and in order. The cursor's row is erased in every case: a line of it may be
+// half written. Only the window left blank is cleared.
+void TerminalSession::blankWindow(TerminalPhase before) {
+    int rowsToErase = 1;
+    long firstResent = screen.scrollCount + 1;
+    if (before == TerminalPhase::showingModel) {
+        // As the last present that went out left it, the terminal's row k above its
+        // cursor is the row that scroll scrollsDelivered + k takes off the model.
+        const long rowsScrolledOff =
+            std::clamp(screen.scrollCount - scrollsDelivered, 0L, static_cast<long>(cursorRowDelivered - 1));
+        rowsToErase = cursorRowDelivered - static_cast<int>(rowsScrolledOff);
+        firstResent = scrollsDelivered + rowsScrolledOff + 1;
+    }
+    // The full scroll region again where the model's was set (the terminal may have
+    // kept it through the change), the cursor kept where it is (ESC 7, ESC 8);
+    // column 1 of its row, but at the start, where whatever ran before has left it.
+    if (before == TerminalPhase::showingModel) out += "\0337\033[r\0338";
+    if (before != TerminalPhase::notStarted) out += '\r';
+    if (rowsToErase > 1) {
+        out += "\x1b[";
+        out += std::to_string(rowsToErase - 1);
+        out += 'A';
+    }
+    out += "\x1b[J";
+    appendRowsOwed(firstResent, out);
+    // From any row, one line feed fewer than the window has rows scrolls every row
+    // above the cursor's away and leaves the window blank, the cursor at its bottom.
+    // A terminal may have taken a size it has not told yet (one that puts its
+    // resizes through only a few times a second does): where it is taller, the
+    // clear that follows puts the rest into the scrollback, as such a terminal
+    // clears (where it is shorter, the scrollback gets a few empty lines).
+    const int rows = window.rows > 0 ? window.rows : screenRows;
+    out.append(static_cast<size_t>(rows - 1), '\n');
+    out += "\x1b[H\x1b[2J";
+}
+
+// The whole screen again, from the model, on the window made blank. Whatever was
+// still to be sent was made for the window as it was, and goes.
+void TerminalSession::drawModel(TerminalPhase before) {
     dropPending();
-    renderer.forget(out);
+    blankWindow(before);
+    renderer.forgetOnBlankWindow(screen, out);
     present();
     if (cursorWanted) setCursorVisible(true);
 }
 
-// The window has just become too small for the model: it is cleared and shows the
-// notice; then the rows owed (so that none is missing from the terminal's
-// scrollback), the model's rows down to where the output goes on (the place of the
-// entry being typed, or the cursor), and the entry. From there the transcript goes
-// on in the plain form.
-void TerminalSession::showPlain() {
-    std::string rowsOwed;
-    appendRowsOwed(rowsOwed);
-    dropPending();
-    out += "\x1b[0m\x1b[r\x1b[H\x1b[2J\x1b[?25h";
+// The window has just become too small for the model: it is made blank and shows
+// the notice at its top; then the model's rows down to where the output goes on
+// (the place of the entry being typed, or the cursor), and the entry. From there
+// the transcript goes on in the plain form.
+void TerminalSession::showPlain(TerminalPhase before) {
+    // The plain form's own bytes suit any window; the renderer's were made for the
+    // model's.
+    if (before == TerminalPhase::showingModel) dropPending();
+    plain.release(out);
+    blankWindow(before);
+    out += "\x1b[0m\x1b[H\x1b[?25h";
     renderer = TerminalRenderer{};
-    plain.start(window.columns);
-    plain.take(tooSmallNotice, out);
-    plain.take("\n", out);
-    plain.take(rowsOwed, out);
     int goOnRow = screen.row;
     int goOnColumn = screen.column;
     if (entryView != nullptr) {
@@ -219,17 +284,49 @@ void TerminalSession::showPlain() {
             goOnColumn = 1;
         }
     }
-    for (int row = 1; row < goOnRow; ++row) plain.take(lineOf(screen.cellsOf(row)) + "\n", out);
+    std::string above;
+    for (int row = 1; row < goOnRow; ++row) above += lineOf(screen.cellsOf(row)) + "\n";
     const ScreenRow& last = screen.cellsOf(goOnRow);
     std::string start;
     appendLocaleForms(std::string_view(reinterpret_cast<const char*>(last.data()), static_cast<size_t>(goOnColumn - 1)),
                       start);
+    // The notice stands at the top where all of it fits in the window; in a window
+    // too short for that it stands right above the line where the run goes on (the
+    // question and its entry, say), the rows before it scrolled away beforehand,
+    // and in one too short for the whole notice there, its first line does.
+    std::string goingOn = start;
+    if (entryEditor != nullptr) goingOn += entryEditor->text + " ";
+    plain.start(window.columns);
+    if (plainRowsOf(std::string(tooSmallNotice) + "\n" + above + goingOn) <= window.rows || window.rows == 0) {
+        noticeLine = plain.lineEnds();
+        plain.take(tooSmallNotice, out);
+        plain.take("\n", out);
+        plain.take(above, out);
+    } else {
+        plain.take(above, out);
+        noticeLine = plain.lineEnds();
+        const bool wholeFits = plainRowsOf(tooSmallNotice + goingOn) <= window.rows;
+        plain.take(wholeFits ? std::string_view(tooSmallNotice) : std::string_view(tooSmallNoticeStart), out);
+    }
     plain.take(start, out);
     transcript.continueAt(screen, goOnRow, goOnColumn);
     // Nothing waits for its end unseen: the last word of the key prompt, say.
     plain.release(out);
     if (entryEditor != nullptr) plain.showEntry(entryEditor->text, entryEditor->position, out);
-    marks.push_back({out.size(), screen.scrollCount});
+    marks.push_back({out.size(), screen.scrollCount, 1});
+}
+
+// The rows of the window that `text` takes in the plain form, the row it ends in
+// included.
+int TerminalSession::plainRowsOf(std::string_view text) const {
+    PlainForm scratch;
+    scratch.start(window.columns);
+    std::string bytes;
+    scratch.take(text, bytes);
+    scratch.release(bytes);
+    int rows = 1;
+    for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++rows;
+    return rows;
 }
 
 // Whatever runs after the program (the shell's prompt, or its word that the run
@@ -263,7 +360,7 @@ void TerminalSession::giveBackForStop(TerminalPhase before) {
 void TerminalSession::giveBackModel() {
     for (int step = lineEndsToFreshRow(); step > 0; --step) screen.lineEnd();
     renderer.giveBack(screen, out);
-    noteScrolls();
+    noteShown();
 }
 
 // The plain form's last line ended, as the transcript's is.

@@ -23,10 +23,12 @@ enum class OutputMode {
 };
 
 // A point in the pending bytes: once the bytes before `end` have gone out, the
-// terminal has been sent every row up to scroll number `scrolls`.
-struct ScrollMark {
+// terminal has been sent every row up to scroll number `scrolls`, and its cursor
+// stands in the model's row `cursorRow` (as the model was then).
+struct ShownMark {
     size_t end;
     long scrolls;
+    int cursorRow;
 };
 
 // Everything the console knows of standard output, in one place: the screen model,
@@ -55,14 +57,18 @@ struct TerminalSession {
     // it is shown: the plain form draws it again after a change of the window.
     const EntryView* entryView = nullptr;
     const LineEditor* entryEditor = nullptr;
+    bool entryAnswered = false;  // an entry has ended: the notice need no longer stay in sight
+    long noticeLine = 0;         // the plain form's line ends before the notice's first row
 
     // The bytes on their way to standard output, and what the terminal has got:
     // every row that scrolled off the model up to scrollsDelivered has been written
     // to it, the rest (the rows owed) lies in `out` behind its marks, or nowhere once
-    // `out` had to be dropped: the plain form then shows the rows owed first.
+    // `out` had to be dropped: the next drawing then sends the rows owed first. The
+    // terminal's cursor stood in the model's row cursorRowDelivered then.
     std::string out;
-    std::vector<ScrollMark> marks;
+    std::vector<ShownMark> marks;
     long scrollsDelivered = 0;
+    int cursorRowDelivered = 1;
 
     // The flush clock (console/console_output.cpp: the flush policy).
     std::chrono::steady_clock::time_point lastFlush = std::chrono::steady_clock::now();
@@ -82,8 +88,6 @@ struct TerminalSession {
 
     // Whether the window holds the model (a window that tells no size does).
     bool windowHoldsModel() const;
-    // The first scroll whose row the terminal has not been sent.
-    long firstScrollOwed() const { return scrollsDelivered + 1; }
 
     // Output through the model and into the transcript.
     void putByte(uint8_t byte);
@@ -99,13 +103,15 @@ struct TerminalSession {
 private:
     template <typename Write>
     void intoTranscript(const Write& write);
-    void noteScrolls();
-    void appendRowsOwed(std::string& to) const;
+    void noteShown();
+    void appendRowsOwed(long firstScroll, std::string& to) const;
+    void blankWindow(TerminalPhase before);
+    int plainRowsOf(std::string_view text) const;
     int lineEndsToFreshRow() const;
     // The actions of a change of phase.
     void perform(TerminalAction action, TerminalPhase before);
-    void drawModel();
-    void showPlain();
+    void drawModel(TerminalPhase before);
+    void showPlain(TerminalPhase before);
     void giveBackForStop(TerminalPhase before);
     void giveBackModel();
     void giveBackPlain();

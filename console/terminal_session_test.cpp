@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "console/charset_host.h"
+#include "console/vt100_model_test.h"
 
 namespace {
 
@@ -15,11 +15,22 @@ void listLine(TerminalSession& session, int number) {
     session.putLineEnd();
 }
 
-// The lines of the plain form's bytes that name a listed line, in order.
-std::vector<int> listedLines(const std::string& bytes) {
-    std::vector<int> numbers;
-    for (size_t at = bytes.find("line "); at != std::string::npos; at = bytes.find("line ", at + 1))
-        numbers.push_back(std::stoi(bytes.substr(at + 5)));
+// The listed lines a row of the terminal shows, as their numbers (0: none).
+int listedLineOf(const std::array<uint32_t, vt100Columns>& cells) {
+    std::string text;
+    for (uint32_t cell : cells) text += cell < 0x80 ? static_cast<char>(cell) : '?';
+    const size_t at = text.find("line ");
+    return at == std::string::npos ? 0 : std::stoi(text.substr(at + 5));
+}
+
+// The listed lines in the terminal's scrollback and then on its screen, in order.
+std::string listedLines(const Vt100Model& terminal) {
+    std::string numbers;
+    auto note = [&](const std::array<uint32_t, vt100Columns>& row) {
+        if (const int number = listedLineOf(row)) numbers += std::to_string(number) + " ";
+    };
+    for (const auto& row : terminal.scrollback) note(row);
+    for (const auto& row : terminal.cells) note(row);
     return numbers;
 }
 
@@ -27,54 +38,42 @@ struct SessionCase {
     const char* what;
     int lines;             // listed before the window changes
     size_t sentOfPending;  // bytes of the pending output that reached the terminal first (npos: all)
-    WindowSize after;
+    WindowSize after;      // 25 rows: the terminal here keeps its size
     TerminalPhase phase;
-    int firstOwed;  // the first line the plain form shows again; 0: none
 };
 
-// What the terminal is sent after the window changes, against a byte sink: the
-// plain form shows every row the terminal has not got, and none it has.
+// What the terminal is sent after the window changes, against a terminal of its
+// own with a scrollback: every listed line reaches it once and in order, whatever
+// of the pending output went out before (a write the change cut short).
 const SessionCase sessionCases[] = {
-    {"everything sent, then too small", 60, std::string::npos, {20, 60}, TerminalPhase::showingPlain, 0},
-    {"nothing sent, then too small", 60, 0, {20, 60}, TerminalPhase::showingPlain, 1},
-    {"a part sent, then too small", 60, 500, {20, 60}, TerminalPhase::showingPlain, -1},
-    {"a part sent, then larger", 60, 500, {30, 90}, TerminalPhase::showingModel, 0},
+    {"everything sent, then too small", 60, std::string::npos, {25, 70}, TerminalPhase::showingPlain},
+    {"nothing sent, then too small", 60, 0, {25, 70}, TerminalPhase::showingPlain},
+    {"a part sent, then too small", 60, 500, {25, 70}, TerminalPhase::showingPlain},
+    {"a part sent, then larger", 60, 500, {25, 100}, TerminalPhase::showingModel},
+    {"nothing sent, then larger", 60, 0, {25, 100}, TerminalPhase::showingModel},
+    {"a few lines, then larger", 5, 0, {25, 100}, TerminalPhase::showingModel},
 };
 
-TEST(TerminalSession, ATooSmallWindowShowsTheRowsTheTerminalHasNotGotAndNoOther) {
+TEST(TerminalSession, AChangeOfTheWindowBringsEveryListedLineOnceAndInOrder) {
     startCharacterSet();
     for (const SessionCase& c : sessionCases) {
         SCOPED_TRACE(c.what);
+        Vt100Model terminal;
         TerminalSession session;
         session.start(OutputMode::terminal, {25, 80});
+        ASSERT_TRUE(terminal.feed(session.out)) << terminal.fault;
         session.sent(session.out.size());
         for (int line = 1; line <= c.lines; ++line) listLine(session, line);
         session.present();
         const size_t sent = c.sentOfPending == std::string::npos ? session.out.size() : c.sentOfPending;
-        // The lines whose scroll went out with the bytes sent.
-        const std::vector<int> delivered = listedLines(session.out.substr(0, sent));
+        ASSERT_TRUE(terminal.feed(session.out.substr(0, sent))) << terminal.fault;
         session.sent(sent);
         session.change(TerminalEvent::resize, c.after);
         EXPECT_EQ(session.phase, c.phase);
-        if (c.phase != TerminalPhase::showingPlain) continue;
-        const std::vector<int> shown = listedLines(session.out);
-        ASSERT_FALSE(shown.empty());
-        // From the first row the terminal has not got on, in order, down to the
-        // cursor: no row twice, none missing.
-        const int scrolledOff = c.lines - (scrollingRows - 1);
-        int expectedFirst = c.firstOwed;
-        if (expectedFirst < 0) expectedFirst = static_cast<int>(session.scrollsDelivered) + 1;
-        if (expectedFirst == 0) expectedFirst = scrolledOff + 1;
-        EXPECT_EQ(shown.front(), expectedFirst);
-        for (size_t k = 1; k < shown.size(); ++k) EXPECT_EQ(shown[k], shown[k - 1] + 1);
-        EXPECT_EQ(shown.back(), c.lines);
-        if (c.sentOfPending != std::string::npos && c.sentOfPending > 0) {
-            // What went out is not sent again: the rows owed follow the last one
-            // whose scroll the terminal got.
-            EXPECT_GT(session.scrollsDelivered, 0);
-            EXPECT_LT(session.scrollsDelivered, scrolledOff);
-            EXPECT_FALSE(delivered.empty());
-        }
+        ASSERT_TRUE(terminal.feed(session.out)) << terminal.fault;
+        std::string expected;
+        for (int line = 1; line <= c.lines; ++line) expected += std::to_string(line) + " ";
+        EXPECT_EQ(listedLines(terminal), expected);
     }
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
 // Test helper: a VT100 of 25 x 80, as xterm behaves, that understands exactly the
-// bytes the terminal renderer may send and refuses everything else. Shared by the
-// renderer's unit test and the screen fuzzer, so that both hold the renderer to the
-// same terminal.
+// bytes the terminal renderer and the terminal session may send and refuses
+// everything else. Shared by their unit tests and the screen fuzzer, so that all
+// hold the renderer to the same terminal.
 //
-// It knows: CUP (ESC[r;cH, ESC[H), ESC[2J, ESC[?25l and ESC[?25h, the scroll region
+// It knows: CUP (ESC[r;cH, ESC[H), ESC[2J and ESC[J, ESC[K, ESC[nA and ESC[nC, ESC 7
+// and ESC 8 (the cursor saved and restored), ESC[?25l and ESC[?25h, the scroll region
 // (ESC[t;br, ESC[r, both homing the cursor), the SGR reset (ESC[m, ESC[0m: nothing to
 // show here), LF within the scroll region, CR, BEL (counted), and text in UTF-8 with
 // the wait after the last column. Anything else is a fault: another sequence or
@@ -13,11 +14,13 @@
 // UTF-8, and text that would rely on the wrap after column 80. The first fault stops
 // the terminal; `fault` says what it was.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #if defined(__clang__)
 // The model's comparisons are not the program's; tracing them for a fuzzer's coverage
@@ -46,10 +49,15 @@ struct Vt100Model {
     bool pendingWrap = false;  // a character stands in column 80; the cursor waits there
     int top = 1;
     int bottom = vt100Rows;
+    int savedRow = 1;
+    int savedColumn = 1;
     bool cursorVisible = true;
     bool lineFeedReturns = false;  // the tty's output adds CR to LF
     int bells = 0;
     std::string fault;  // the first byte the terminal did not accept, described
+    // The rows scrolled off the top of the screen, oldest first (an erase of the
+    // whole screen keeps none, as xterm's does not).
+    std::vector<std::array<uint32_t, vt100Columns>> scrollback;
 
     Vt100Model() { erase(); }
 
@@ -94,6 +102,7 @@ private:
         pendingWrap = false;
         if (lineFeedReturns) column = 1;
         if (row == bottom) {
+            if (top == 1) scrollback.push_back(cells[0]);
             for (int r = top; r < bottom; ++r) cells[static_cast<size_t>(r - 1)] = cells[static_cast<size_t>(r)];
             cells[static_cast<size_t>(bottom - 1)].fill(blank);
         } else if (row < vt100Rows) {
@@ -103,6 +112,18 @@ private:
 
     // ESC [ parameters final, at `start`; gives the index behind it.
     VT100_UNTRACED size_t sequence(std::string_view bytes, size_t start) {
+        if (start + 1 < bytes.size() && (bytes[start + 1] == '7' || bytes[start + 1] == '8')) {
+            // Save or restore the cursor (DECSC, DECRC), around a reset of the region.
+            pendingWrap = false;
+            if (bytes[start + 1] == '7') {
+                savedRow = row;
+                savedColumn = column;
+            } else {
+                row = savedRow;
+                column = savedColumn;
+            }
+            return start + 2;
+        }
         if (start + 1 >= bytes.size() || bytes[start + 1] != '[') {
             refuse("an escape that is not a control sequence");
             return bytes.size();
@@ -151,8 +172,25 @@ private:
             row = first ? first : 1;
             column = second ? second : 1;
         } else if (final == 'J') {
-            if (first != 2 || hasSecond) return refuseAs("an erase other than the whole screen");
-            erase();
+            if ((first != 2 && first != 0) || hasSecond) return refuseAs("an erase of the screen's start");
+            if (first == 2) {
+                erase();
+            } else {
+                for (int c = column; c <= vt100Columns; ++c)
+                    cells[static_cast<size_t>(row - 1)][static_cast<size_t>(c - 1)] = blank;
+                for (int r = row + 1; r <= vt100Rows; ++r) cells[static_cast<size_t>(r - 1)].fill(blank);
+            }
+        } else if (final == 'K') {
+            if (first != 0 || hasSecond) return refuseAs("an erase of the row's start");
+            for (int c = column; c <= vt100Columns; ++c)
+                cells[static_cast<size_t>(row - 1)][static_cast<size_t>(c - 1)] = blank;
+        } else if (final == 'A' || final == 'C') {
+            if (hasSecond) return refuseAs("a cursor move with two numbers");
+            const int count = first ? first : 1;
+            if (final == 'A')
+                row = std::max(row >= top ? top : 1, row - count);
+            else
+                column = std::min(vt100Columns, column + count);
         } else if (final == 'r') {
             top = first ? first : 1;
             bottom = hasSecond && second ? second : vt100Rows;

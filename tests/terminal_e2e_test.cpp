@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -243,6 +244,29 @@ TEST(TerminalWindow, ANarrowWindowKeepsTheQuestionInSightWhileAYearIsTyped) {
     }
 }
 
+// In a window too short for the notice above the first question, the notice (or
+// its first line) stands right above the question until it is answered.
+TEST(TerminalWindow, AShortWindowKeepsTheNoticeInSightUntilTheFirstAnswer) {
+    NEED_TMUX();
+    const std::string question = "Startjahr (zwischen 1900 und 2099)";
+    for (auto [columns, rows] : {std::pair{20, 5}, std::pair{80, 6}}) {
+        SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+        TempDir dir;
+        TmuxSession terminal(dir.path, program, columns, rows);
+        ASSERT_TRUE(waitForShownText(terminal, question));
+        terminal.type("19");
+        ASSERT_TRUE(waitForShownText(terminal, question + " 19")) << shownText(terminal);
+        EXPECT_NE(shownText(terminal).find(tooSmall), std::string::npos) << shownText(terminal);
+        terminal.type("00");
+        terminal.press("Enter");
+        ASSERT_TRUE(waitForShownText(terminal, "Endjahr"));
+        terminal.type("1900");
+        terminal.press("Enter");
+        ASSERT_EQ(terminal.waitForExit(), 0);
+        EXPECT_EQ(readFile(dir.file("OSTERN.ADB")).size(), 72u + 303);
+    }
+}
+
 // The key prompt stands whole after every change of the window while it waits
 // for the key, in the plain form of a small window and on the full screen alike.
 TEST(TerminalWindow, TheKeyPromptStaysWholeWhileTheWindowChanges) {
@@ -377,42 +401,99 @@ Rows staleRows(const Rows& expected, const Rows& seen) {
     return stale;
 }
 
-// A storm of 20 resizes in about 2 s, to sizes that hold the screen, while the
-// years are listed and while the run ends: every holiday reaches the scrollback
-// in order, and a repaint repeats at most the rows of one screen. A storm over
-// before the run leaves the last screen an undisturbed run leaves; one that goes
-// on after the run meets the shell's terminal, which the window reflows.
+// The command that starts `shell` as an interactive shell with the prompt "$ ", or
+// "" where it is not installed. bash is kept from its start-up files, which may
+// set a prompt of their own.
+std::string interactiveShell(const std::string& shell) {
+    if (std::system(("command -v " + shell + " >/dev/null").c_str()) != 0) return "";
+    return "PS1='$ ' " + shell + (shell == "bash" ? " --norc --noprofile -i" : " -i");
+}
+
+// The rows of `seen` that begin as a holiday's line does ("    29. 3. 2024 ") but
+// are none of `expected`: a line cut short, or one with another's rest behind it.
+Rows brokenRows(const Rows& expected, const Rows& seen) {
+    const std::set<std::string> whole(expected.begin(), expected.end());
+    Rows broken;
+    for (const std::string& line : seen) {
+        const bool looksListed = line.size() > 16 && line.compare(0, 4, "    ") == 0 && line[6] == '.' &&
+                                 line[9] == '.' && line[10] == ' ' && line[15] == ' ';
+        if (looksListed && whole.count(line) == 0) broken.push_back(line);
+    }
+    return broken;
+}
+
+// A storm of 20 resizes in about 2 s while the years are listed and while the run
+// ends: every holiday reaches the scrollback whole and in order, and a repaint
+// repeats at most the rows of one screen. A storm over before the run leaves the
+// last screen an undisturbed run leaves; one that goes on after the run meets the
+// shell's terminal, which the window reflows. Lines wider than the window above
+// the program (a build's output, a long command line) are rewrapped by the
+// terminal at every change of its width, and move what stands below them.
 TEST(TerminalScrollback, AStormOfResizesLosesNothingAndBringsBackNoStaleRow) {
     NEED_TMUX();
     const Rows expected = widestHolidayLines();
     ASSERT_EQ(expected.size(), 1200u);
     const Finished undisturbed = undisturbedRun("1900", "2099");
+    using Sizes = std::vector<std::pair<int, int>>;
+    const Sizes holdingTheScreen = {{90, 30}, {80, 25}, {100, 26}, {85, 40}, {80, 24}, {120, 50}, {81, 25}, {80, 25}};
+    const Sizes throughSmallOnes = {{120, 50}, {60, 20}, {80, 24}, {30, 10}, {100, 40}, {80, 25}};
     struct Storm {
         const char* when;
         int blockMilliseconds;  // the listing takes about 120 blocks
-        int millisecondsBefore;
         bool overBeforeTheRun;  // the listing takes longer than the wait and the storm
+        const char* shell;      // started from this interactive shell, or directly
+        bool wideLinesAbove;    // 30 lines of 89 characters before the program
+        const Sizes& sizes;
     };
-    for (Storm storm : {Storm{"within the listing", 60, 1000, true}, Storm{"on past the end", 15, 1000, false}}) {
+    for (const Storm& storm :
+         {Storm{"within the listing", 60, true, "", false, holdingTheScreen},
+          Storm{"on past the end", 15, false, "", false, holdingTheScreen},
+          Storm{"within the listing, bash, below wide lines", 60, true, "bash", true, holdingTheScreen},
+          Storm{"on past the end, dash, below wide lines", 15, false, "dash", true, throughSmallOnes}}) {
         SCOPED_TRACE(storm.when);
         TempDir dir;
-        TmuxSession terminal(dir.path, listingSlowedBy(storm.blockMilliseconds) + program);
+        const std::string command = listingSlowedBy(storm.blockMilliseconds) + program;
+        const bool fromShell = *storm.shell != '\0';
+        const std::string shell = fromShell ? interactiveShell(storm.shell) : "";
+        if (fromShell && shell.empty()) GTEST_SKIP() << storm.shell << " is not installed";
+        TmuxSession terminal(dir.path, fromShell ? shell : command);
+        if (fromShell) {
+            ASSERT_TRUE(terminal.waitForText("$"));
+            if (storm.wideLinesAbove) {
+                terminal.type("i=0; while [ $i -lt 30 ]; do i=$((i+1)); printf '%089d\\n' $i; done");
+                terminal.press("Enter");
+                ASSERT_TRUE(terminal.waitForText("00030"));
+            }
+            // The command itself is longer than the window is wide.
+            terminal.type(command + "; echo $? > status");
+            terminal.press("Enter");
+        }
         ASSERT_TRUE(typeYears(terminal, "1900", "2099"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(storm.millisecondsBefore));
-        const std::pair<int, int> sizes[] = {{90, 30}, {80, 25},  {100, 26}, {85, 40},
-                                             {80, 24}, {120, 50}, {81, 25},  {80, 25}};
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         for (int resize = 0; resize < 20; ++resize) {
-            terminal.resize(sizes[resize % 8].first, sizes[resize % 8].second);
+            const auto [columns, rows] = storm.sizes[static_cast<size_t>(resize) % storm.sizes.size()];
+            terminal.resize(columns, rows);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         terminal.resize(80, 25);
-        EXPECT_EQ(terminal.waitForExit(std::chrono::seconds(30)), 0);
+        if (fromShell) {
+            for (int i = 0; i < 1500 && readFile(dir.file("status")).empty(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_EQ(readFile(dir.file("status")), "0\n");
+        } else {
+            EXPECT_EQ(terminal.waitForExit(std::chrono::seconds(30)), 0);
+        }
         terminal.waitUntilQuiet();
         const Rows history = terminal.history();
         EXPECT_EQ(inOrder(expected, history), expected.size());
         EXPECT_EQ(staleRows(expected, history), Rows{});
+        EXPECT_EQ(brokenRows(expected, history), Rows{});
         if (storm.overBeforeTheRun) {
-            EXPECT_EQ(firstRows(terminal, 24), undisturbed.rows);
+            const Rows shown = firstRows(terminal, 23);
+            EXPECT_EQ(shown, Rows(undisturbed.rows.begin(), undisturbed.rows.begin() + 23));
+            if (!fromShell) {
+                EXPECT_EQ(firstRows(terminal, 24), undisturbed.rows);
+            }
         }
         EXPECT_EQ(readFile(dir.file("OSTERN.ADB")), undisturbed.file);
     }
@@ -425,14 +506,6 @@ struct ShellCase {
     const char* shell;
     bool byKey;  // Ctrl-Z typed, or kill -TSTP
 };
-
-// The command that starts `shell` as an interactive shell with that prompt, or ""
-// where it is not installed. bash is kept from its start-up files, which may set
-// a prompt of their own.
-std::string interactiveShell(const std::string& shell) {
-    if (std::system(("command -v " + shell + " >/dev/null").c_str()) != 0) return "";
-    return "PS1='$ ' " + shell + (shell == "bash" ? " --norc --noprofile -i" : " -i");
-}
 
 TEST(TerminalJobControl, SuspendGivesTheTerminalBackAndFgRepaints) {
     NEED_TMUX();
@@ -487,7 +560,9 @@ TEST(TerminalJobControl, SuspendGivesTheTerminalBackAndFgRepaints) {
 
 // Typed while the years are listed, Ctrl-Z suspends the run as the terminal's own
 // key does, and after fg it goes on with nothing lost; Ctrl-C there has no effect
-// at all. The program is started from an interactive shell, its listing slowed.
+// on the run and leaves nothing in the input, while the keys typed after it reach
+// the shell's next command. The program is started from an interactive shell, its
+// listing slowed.
 TEST(TerminalJobControl, KeysTypedDuringTheListingSuspendOrAreLeftAlone) {
     NEED_TMUX();
     const Rows expected = widestHolidayLines();
@@ -504,8 +579,8 @@ TEST(TerminalJobControl, KeysTypedDuringTheListingSuspendOrAreLeftAlone) {
         TempDir dir;
         TmuxSession terminal(dir.path, shell);
         ASSERT_TRUE(terminal.waitForText("$"));
-        // What follows the program on the same line needs no input: a Ctrl-C left
-        // in it goes to the shell's next line.
+        // What follows the program on the same line needs no input: the keys typed
+        // during the listing go to the shell's next line.
         terminal.type("stty -g > before; " + slowListing + program +
                       (suspend ? "" : "; echo $? > status; stty -g > after"));
         terminal.press("Enter");
@@ -514,6 +589,7 @@ TEST(TerminalJobControl, KeysTypedDuringTheListingSuspendOrAreLeftAlone) {
         const int pid = terminal.programPid();
         ASSERT_NE(pid, 0);
         terminal.press(suspend ? "C-z" : "C-c");
+        if (!suspend) terminal.type("echo ahead-");
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
         ASSERT_FALSE(stat.empty() || stat.find(") Z") != std::string::npos) << "the run was over before the key";
@@ -531,6 +607,12 @@ TEST(TerminalJobControl, KeysTypedDuringTheListingSuspendOrAreLeftAlone) {
         for (int i = 0; i < 500 && readFile(dir.file("after")).empty(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         terminal.waitUntilQuiet();
+        if (!suspend) {
+            // The shell reads the keys typed ahead, and nothing before them.
+            terminal.type("ok");
+            terminal.press("Enter");
+            EXPECT_TRUE(terminal.waitForText("\nahead-ok\n")) << shownText(terminal);
+        }
         EXPECT_EQ(readFile(dir.file("status")), "0\n");
         EXPECT_EQ(readFile(dir.file("after")), readFile(dir.file("before")));
         EXPECT_EQ(inOrder(expected, terminal.history()), expected.size());
