@@ -1,5 +1,6 @@
 #include "agenda_db/date_index_record.h"
 
+#include <array>
 #include <cstddef>
 
 #include "agenda_db/file_format.h"
@@ -19,9 +20,9 @@
         {recordTypeDateIndex, 0, static_cast<uint16_t>(dateIndexEntryLength * records + recordHeaderLength), 0});
     for (uint16_t k = 0; k < records; ++k) {
         const size_t slot = 3 * size_t{k};
-        writeByte(dateIndexBuffer[slot]);
-        writeByte(dateIndexBuffer[slot + 1]);
-        writeByte(dateIndexBuffer[slot + 2]);
-        writeWord(k);
+        std::array<uint8_t, dateIndexEntryLength> indexEntry = {dateIndexBuffer[slot], dateIndexBuffer[slot + 1],
+                                                                dateIndexBuffer[slot + 2]};
+        putWord(indexEntry, 3, k);
+        writeBytes(indexEntry);
     }
 }

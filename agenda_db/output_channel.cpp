@@ -86,6 +86,10 @@ void writeBytes(std::string_view bytes) {
     }
 }
 
+void writeBytes(std::span<const uint8_t> bytes) {
+    writeBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
 // Not inlined: a store refused here is reported at the call of the close, and the
 // sync and the close itself at sites of their own. The data is on the medium
 // before the run says the file is written.

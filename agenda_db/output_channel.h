@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "agenda_db/channel_core.h"
@@ -21,6 +22,8 @@ void writeByte(uint8_t value);
 // Appends every byte of `bytes` unchanged, as that many writeByte calls would,
 // for a writer whose pieces are whole lines of text.
 void writeBytes(std::string_view bytes);
+// The same for a piece of the agenda file that its writer has built whole.
+void writeBytes(std::span<const uint8_t> bytes);
 
 // Stores every pending byte, puts the file on the medium and closes it.
 void closeOutputFile();
