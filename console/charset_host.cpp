@@ -21,18 +21,16 @@ struct LocaleForms {
     std::string forms[256];
     bool hasForm[256];  // false where the locale's set has no form ("?" shown)
     bool utf8 = true;
-    // Whether every printable ASCII byte is its own form, so that such text is copied whole.
-    bool asciiAsItself = true;
+    // Where a byte is its own form, so that a run of such bytes is copied whole.
+    bool asItself[256];
 };
 LocaleForms locale;
 
 bool isControlByte(int byte) { return byte < 0x20 || byte == 0x7F; }
 
-void noteAsciiAsItself() {
-    locale.asciiAsItself = true;
-    for (int byte = 0x20; byte < 0x7F; ++byte)
-        if (locale.forms[byte].size() != 1 || locale.forms[byte][0] != static_cast<char>(byte))
-            locale.asciiAsItself = false;
+void noteFormsAsThemselves() {
+    for (int byte = 0; byte < 256; ++byte)
+        locale.asItself[byte] = locale.forms[byte].size() == 1 && locale.forms[byte][0] == static_cast<char>(byte);
 }
 
 // Until the locale is known: ASCII as itself, the rest as "?".
@@ -50,6 +48,7 @@ void fillPlainForms() {
 
 [[maybe_unused]] const bool plainFormsReady = [] {
     fillPlainForms();
+    noteFormsAsThemselves();
     return true;
 }();
 
@@ -87,10 +86,10 @@ void startCharacterSet() {
     fillPlainForms();
     if (locale.utf8) {
         fillUtf8Forms();
-        noteAsciiAsItself();
+        noteFormsAsThemselves();
         return;
     }
-    noteAsciiAsItself();
+    noteFormsAsThemselves();
     iconv_t converter = iconv_open(codeset.c_str(), "IBM437");
     // iconv names its failure with the pointer value -1.
     const auto failed = reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
@@ -113,27 +112,18 @@ void startCharacterSet() {
         }
     }
     iconv_close(converter);
-    noteAsciiAsItself();
+    noteFormsAsThemselves();
 }
 
 std::string_view localeFormOf(uint8_t cp437) { return locale.forms[cp437]; }
 
+// Text is nearly always bytes that are their own forms: those go on in one piece,
+// up to the first that is not.
 void appendLocaleForms(std::string_view text, std::string& out) {
-    if (locale.asciiAsItself) {
-        bool plain = true;
-        for (char c : text) plain = plain && c >= 0x20 && c < 0x7F;
-        if (plain) {
-            out.append(text);
-            return;
-        }
-    }
-    for (char c : text) {
-        const std::string& form = locale.forms[static_cast<uint8_t>(c)];
-        if (form.size() == 1)
-            out.push_back(form[0]);
-        else
-            out.append(form);
-    }
+    size_t same = 0;
+    while (same < text.size() && locale.asItself[static_cast<uint8_t>(text[same])]) ++same;
+    out.append(text.substr(0, same));
+    for (char c : text.substr(same)) out.append(locale.forms[static_cast<uint8_t>(c)]);
 }
 
 bool localeIsUtf8() { return locale.utf8; }

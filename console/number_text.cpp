@@ -4,37 +4,36 @@
 #include <cmath>
 #include <cstdio>
 
-std::string numberText(float value) {
-    std::string text = value < 0 ? "-" : " ";
+NumberText numberText(float value) {
+    NumberText text;
+    text.append(value < 0 ? "-" : " ");
     double magnitude = std::fabs(static_cast<double>(value));
-    char digits[32];
+    char digits[24];
     if (magnitude < 1e7 && magnitude == std::floor(magnitude)) {
         // The years of the listing: plain digits, without the cost of printf's
         // floating-point formatting for every line.
         const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long>(magnitude)).ptr;
-        text.append(digits, end);
+        text.append(std::string_view(digits, static_cast<size_t>(end - digits)));
     } else {
         (void)std::snprintf(digits, sizeof digits, "%.7G", magnitude);
-        text += digits;
+        text.append(digits);
     }
-    return text + " ";
+    text.append(" ");
+    return text;
 }
 
-std::string formattedText(float value) {
+NumberText formattedText(float value) {
     // To the nearest whole number, halves away from zero; exact for every float,
     // whose few bits leave the sum with 0.5 unrounded.
     const double magnitude = std::fabs(static_cast<double>(value)) + 0.5;
     const auto whole = static_cast<long>(value < 0 ? -std::floor(magnitude) : std::floor(magnitude));
-    // Built in place: the listing formats two of these for every line.
-    char text[32];
-    char* digits = text + 1;
-    char* end = std::to_chars(digits, text + sizeof text - 1, whole).ptr;
-    const auto width = end - digits;
-    *end++ = '.';
-    if (width > 2) {
-        text[0] = '%';  // wider than the field: all the digits, behind a "%"
-        return std::string(text, end);
-    }
-    if (width == 1) text[0] = ' ';
-    return std::string(width == 1 ? text : digits, end);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, whole).ptr;
+    const std::string_view shown(digits, static_cast<size_t>(end - digits));
+    NumberText text;
+    if (shown.size() == 1) text.append(" ");
+    if (shown.size() > 2) text.append("%");  // wider than the field: all the digits, behind a "%"
+    text.append(shown);
+    text.append(".");
+    return text;
 }

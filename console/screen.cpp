@@ -1,6 +1,7 @@
 #include "console/screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 Screen::Screen() { clear(); }
 
@@ -36,7 +37,7 @@ void Screen::write(std::string_view text) {
         // The part that fits into the cursor's row goes in as one piece.
         const size_t room = static_cast<size_t>(screenColumns - column) + 1;
         const std::string_view piece = text.substr(0, room);
-        std::copy(piece.begin(), piece.end(), cellsOf(row).begin() + (column - 1));
+        std::memcpy(&cellsOf(row)[static_cast<size_t>(column - 1)], piece.data(), piece.size());
         if (!piece.empty()) rowChangedAt[static_cast<size_t>(row - 1)] = ++changeCount;
         text.remove_prefix(piece.size());
         column += static_cast<int>(piece.size());

@@ -45,8 +45,12 @@ void Transcript::placeAndPut(const Screen& screen, int atRow, int atColumn, uint
 
 void Transcript::putRow(const Screen& screen, int atRow, int atColumn, std::string_view text, std::string& out) {
     if (text.empty()) return;
-    put(screen, atRow, atColumn, static_cast<uint8_t>(text[0]), out);
-    appendLocaleForms(text.substr(1), out);
+    if (goesOnLine(screen, atRow, atColumn)) {
+        appendLocaleForms(text, out);
+    } else {
+        placeAndPut(screen, atRow, atColumn, static_cast<uint8_t>(text[0]), out);
+        appendLocaleForms(text.substr(1), out);
+    }
     column = atColumn + static_cast<int>(text.size());
 }
 

@@ -18,10 +18,7 @@ struct Transcript {
 
     // One byte as the screen shows it at (atRow, atColumn).
     void put(const Screen& screen, int atRow, int atColumn, uint8_t byte, std::string& out) {
-        // Nearly every byte goes on the line being written, right behind the last one,
-        // on a screen that has neither been cleared nor scrolled since.
-        if (atRow == row && atColumn == column && !lineBreakPending && screen.clearCount == seenClears &&
-            screen.scrollCount == seenScrolls) {
+        if (goesOnLine(screen, atRow, atColumn)) {
             appendForm(byte, out);
             column = atColumn + 1;
             return;
@@ -42,6 +39,12 @@ struct Transcript {
     void finish(const Screen& screen, std::string& out);
 
 private:
+    // Nearly every byte goes on the line being written, right behind the last one,
+    // on a screen that has neither been cleared nor scrolled since.
+    bool goesOnLine(const Screen& screen, int atRow, int atColumn) const {
+        return atRow == row && atColumn == column && !lineBreakPending && screen.clearCount == seenClears &&
+               screen.scrollCount == seenScrolls;
+    }
     void placeAndPut(const Screen& screen, int atRow, int atColumn, uint8_t byte, std::string& out);
     static void appendForm(uint8_t byte, std::string& out) {
         const std::string_view form = localeFormOf(byte);
