@@ -28,8 +28,9 @@ constexpr std::string_view mergeOnlyWarning =
 // year still fits on the screen below the dialog. In the instructions the name
 // has a row of its own: the user chose it, and however long it is, it breaks no
 // sentence.
-// A holiday's name in UTF-8, for the calendar file. The six names of the table
-// come back every year: each is converted once.
+// A holiday's name in UTF-8, for the calendar file. Every name comes from the
+// holiday table (generateHolidays takes them from there), and they come back
+// every year: each is converted once.
 std::string_view utf8NameOf(std::string_view cp437Name) {
     static const std::array<ReportText, holidayTable.size()> tableNames = [] {
         std::array<ReportText, holidayTable.size()> names;
@@ -39,9 +40,7 @@ std::string_view utf8NameOf(std::string_view cp437Name) {
     for (size_t row = 0; row < holidayTable.size(); ++row) {
         if (holidayTable[row].name == cp437Name) return tableNames[row].view();
     }
-    static ReportText otherName;  // none comes from elsewhere today
-    otherName = utf8FormOf(cp437Name);
-    return otherName.view();
+    return {};
 }
 
 constexpr std::string_view calendarBannerStart = "    Ich erstelle ";
