@@ -34,15 +34,18 @@ void Screen::set(int atRow, int atColumn, uint8_t byte) {
 
 void Screen::write(std::string_view text) {
     while (!text.empty()) {
-        // The part that fits into the cursor's row goes in as one piece.
-        const size_t room = static_cast<size_t>(screenColumns - column) + 1;
-        const std::string_view piece = text.substr(0, room);
-        std::memcpy(&cellsOf(row)[static_cast<size_t>(column - 1)], piece.data(), piece.size());
-        if (!piece.empty()) rowChangedAt[static_cast<size_t>(row - 1)] = ++changeCount;
+        const std::string_view piece = text.substr(0, static_cast<size_t>(screenColumns - column) + 1);
+        writeInRow(piece);
         text.remove_prefix(piece.size());
-        column += static_cast<int>(piece.size());
-        if (column > screenColumns) lineEnd();
     }
+}
+
+void Screen::writeInRow(std::string_view piece) {
+    if (piece.empty()) return;
+    std::memcpy(&cellsOf(row)[static_cast<size_t>(column - 1)], piece.data(), piece.size());
+    rowChangedAt[static_cast<size_t>(row - 1)] = ++changeCount;
+    column += static_cast<int>(piece.size());
+    if (column > screenColumns) lineEnd();
 }
 
 void Screen::lineEnd() {

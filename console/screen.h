@@ -36,6 +36,8 @@ struct Screen {
     void set(int atRow, int atColumn, uint8_t byte);
     // put for each byte of `text`.
     void write(std::string_view text);
+    // write for a piece that fits into the cursor's row, which it changes at once.
+    void writeInRow(std::string_view piece);
     // Column 1 of the next row, scrolling below row 24.
     void lineEnd();
     // The next row, same column, scrolling below row 24.

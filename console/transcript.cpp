@@ -43,17 +43,6 @@ void Transcript::placeAndPut(const Screen& screen, int atRow, int atColumn, uint
     column = atColumn + 1;
 }
 
-void Transcript::putRow(const Screen& screen, int atRow, int atColumn, std::string_view text, std::string& out) {
-    if (text.empty()) return;
-    if (goesOnLine(screen, atRow, atColumn)) {
-        appendLocaleForms(text, out);
-    } else {
-        placeAndPut(screen, atRow, atColumn, static_cast<uint8_t>(text[0]), out);
-        appendLocaleForms(text.substr(1), out);
-    }
-    column = atColumn + static_cast<int>(text.size());
-}
-
 void Transcript::mirror(const Screen& screen, int atRow, int atColumn, std::string_view text, std::string& out) {
     for (char c : text) {
         if (atColumn > screenColumns) {

@@ -26,7 +26,16 @@ struct Transcript {
         placeAndPut(screen, atRow, atColumn, byte, out);
     }
     // Bytes the screen shows side by side from (atRow, atColumn) on, all within that row.
-    void putRow(const Screen& screen, int atRow, int atColumn, std::string_view text, std::string& out);
+    void putRow(const Screen& screen, int atRow, int atColumn, std::string_view text, std::string& out) {
+        if (text.empty()) return;
+        if (goesOnLine(screen, atRow, atColumn)) {
+            appendLocaleForms(text, out);
+        } else {
+            placeAndPut(screen, atRow, atColumn, static_cast<uint8_t>(text[0]), out);
+            appendLocaleForms(text.substr(1), out);
+        }
+        column = atColumn + static_cast<int>(text.size());
+    }
     // Text placed from (atRow, atColumn) on, column 1 of the next row after column 80.
     void mirror(const Screen& screen, int atRow, int atColumn, std::string_view text, std::string& out);
     // Goes on from the screen's cursor without writing anything: the terminal itself
