@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <span>
 
 #include "agenda_db/file_format.h"
@@ -48,11 +49,11 @@ constexpr std::array<uint8_t, 9> fixedTail = {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF
     data[appointmentFlags] = appointmentFlagBits;
     for (size_t i = 0; i < 3; ++i) data[appointmentDate + i] = date[i];
     for (size_t i = 0; i < fixedTail.size(); ++i) data[appointmentFixedTail + i] = fixedTail[i];
-    for (size_t i = 0; i < nameLength; ++i) data[appointmentName + i] = static_cast<uint8_t>(entry.name[i]);
+    std::memcpy(&data[appointmentName], entry.name.data(), nameLength);
     // The three bytes behind the name keep their zero.
 
-    const auto slot = static_cast<size_t>(3 * recordIndex);
-    for (size_t i = 0; i < 3; ++i) dateIndexBuffer[slot + i] = date[i];
+    uint8_t* const noted = dateIndexBuffer + 3 * recordIndex;
+    for (size_t i = 0; i < 3; ++i) noted[i] = date[i];
 
     writeBytes(std::span(record).first(appointmentOverhead + nameLength));
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -8,14 +7,10 @@
 // The texts of writeNumber and writeFormatted, code page 437 bytes, built in
 // place: the listing formats three numbers for every line.
 struct NumberText {
-    std::array<char, 32> bytes{};
-    size_t length = 0;
-    // The parts of a number's text are a sign, at most 17 digits and a blank.
-    void append(std::string_view part) {
-        std::copy(part.begin(), part.end(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
-        length += part.size();
-    }
-    std::string_view view() const { return {bytes.data(), length}; }
+    std::array<char, 32> bytes{};  // a sign or a blank, at most 17 digits or "%.7G", a blank or a "."
+    size_t first = 0;              // the text is bytes[first] up to bytes[end]
+    size_t end = 0;
+    std::string_view view() const { return {bytes.data() + first, end - first}; }
 };
 
 // A blank ("-" if negative), the value with at most 7 significant digits, a blank.
