@@ -70,6 +70,11 @@ std::string_view namedLocale() {
     return "";
 }
 
+// Apart from appendLocaleForms, whose common path it would only make longer.
+[[gnu::noinline]] void appendEachForm(std::string_view text, std::string& out) {
+    for (char c : text) out.append(locale.forms[static_cast<uint8_t>(c)]);
+}
+
 }  // namespace
 
 void startCharacterSet() {
@@ -118,12 +123,12 @@ void startCharacterSet() {
 std::string_view localeFormOf(uint8_t cp437) { return locale.forms[cp437]; }
 
 // Text is nearly always bytes that are their own forms: those go on in one piece,
-// up to the first that is not.
+// up to the first that is not, and the rest form by form.
 void appendLocaleForms(std::string_view text, std::string& out) {
     size_t same = 0;
     while (same < text.size() && locale.asItself[static_cast<uint8_t>(text[same])]) ++same;
-    out.append(text.substr(0, same));
-    for (char c : text.substr(same)) out.append(locale.forms[static_cast<uint8_t>(c)]);
+    out.append(text.data(), same);
+    if (same < text.size()) appendEachForm(text.substr(same), out);
 }
 
 bool localeIsUtf8() { return locale.utf8; }
