@@ -1,7 +1,6 @@
 #include "console/screen.h"
 
 #include <algorithm>
-#include <cstring>
 
 Screen::Screen() { clear(); }
 
@@ -38,14 +37,6 @@ void Screen::write(std::string_view text) {
         writeInRow(piece);
         text.remove_prefix(piece.size());
     }
-}
-
-void Screen::writeInRow(std::string_view piece) {
-    if (piece.empty()) return;
-    std::memcpy(&cellsOf(row)[static_cast<size_t>(column - 1)], piece.data(), piece.size());
-    rowChangedAt[static_cast<size_t>(row - 1)] = ++changeCount;
-    column += static_cast<int>(piece.size());
-    if (column > screenColumns) lineEnd();
 }
 
 void Screen::lineEnd() {
