@@ -21,8 +21,7 @@ struct LocaleForms {
     std::string forms[256];
     bool hasForm[256];  // false where the locale's set has no form ("?" shown)
     bool utf8 = true;
-    // Where a byte is its own form, so that a run of such bytes is copied whole.
-    bool asItself[256];
+    std::array<bool, 256> asItself;
 };
 LocaleForms locale;
 
@@ -70,12 +69,14 @@ std::string_view namedLocale() {
     return "";
 }
 
+}  // namespace
+
+const std::array<bool, 256>& formIsItself = locale.asItself;
+
 // Apart from appendLocaleForms, whose common path it would only make longer.
-[[gnu::noinline]] void appendEachForm(std::string_view text, std::string& out) {
+void appendEachForm(std::string_view text, std::string& out) {
     for (char c : text) out.append(locale.forms[static_cast<uint8_t>(c)]);
 }
-
-}  // namespace
 
 void startCharacterSet() {
     // Without a usable locale the program stays in the C locale, which means UTF-8
@@ -121,15 +122,6 @@ void startCharacterSet() {
 }
 
 std::string_view localeFormOf(uint8_t cp437) { return locale.forms[cp437]; }
-
-// Text is nearly always bytes that are their own forms: those go on in one piece,
-// up to the first that is not, and the rest form by form.
-void appendLocaleForms(std::string_view text, std::string& out) {
-    size_t same = 0;
-    while (same < text.size() && locale.asItself[static_cast<uint8_t>(text[same])]) ++same;
-    out.append(text.data(), same);
-    if (same < text.size()) appendEachForm(text.substr(same), out);
-}
 
 bool localeIsUtf8() { return locale.utf8; }
 
