@@ -56,7 +56,7 @@ void Screen::carriageReturn() { column = 1; }
 
 void Screen::scrollUp() {
     scrolledOff[static_cast<size_t>(scrollCount % rowsKeptAfterScroll)] = cellsOf(1);
-    firstSlot = (firstSlot + 1) % scrollingRows;
+    firstSlot = firstSlot + 1 < scrollingRows ? firstSlot + 1 : 0;
     cellsOf(scrollingRows).fill(' ');
     std::copy(rowChangedAt.begin() + 1, rowChangedAt.begin() + scrollingRows, rowChangedAt.begin());
     rowChangedAt[scrollingRows - 1] = ++changeCount;
