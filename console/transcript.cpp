@@ -38,7 +38,7 @@ void Transcript::placeAndPut(const Screen& screen, int atRow, int atColumn, uint
         row = atRow;
         column = 1;
     }
-    out.append(static_cast<size_t>(atColumn - column), ' ');
+    if (atColumn > column) out.append(static_cast<size_t>(atColumn - column), ' ');
     appendForm(byte, out);
     column = atColumn + 1;
 }

@@ -56,11 +56,10 @@ private:
     }
     void placeAndPut(const Screen& screen, int atRow, int atColumn, uint8_t byte, std::string& out);
     static void appendForm(uint8_t byte, std::string& out) {
-        const std::string_view form = localeFormOf(byte);
-        if (form.size() == 1)
-            out.push_back(form[0]);
+        if (formIsItself[byte])
+            out.push_back(static_cast<char>(byte));
         else
-            out.append(form);
+            out.append(localeFormOf(byte));
     }
     void follow(const Screen& screen);
     void endLines(int count, std::string& out) const;
