@@ -12,10 +12,11 @@
 #include "failure/host_errors.h"
 #include "failure/signals.h"
 
-// The file is written one byte at a time; the channel (agenda_db/channel_core.h)
-// collects the bytes and hands them to the system a block at a time, so the
-// widest range costs about a hundred writes instead of sixty thousand. Here its
-// steps meet the signals and the failure reports.
+// The file's writers hand over each record, or each event's lines, whole; the
+// channel (agenda_db/channel_core.h) collects the bytes and hands them to the
+// system a block at a time, so the widest range costs about a hundred writes
+// instead of sixty thousand. Here its steps meet the signals and the failure
+// reports.
 
 namespace {
 
@@ -40,7 +41,7 @@ uint8_t errorNumberOfRefusal(int hostError) {
     return errorNumber;
 }
 
-// The store of writeByte and of the close. Signals are answered before each block
+// The store of the writers and of the close. Signals are answered before each block
 // (a disk file never makes the store wait, so this is where they are seen) and
 // whenever one cuts the store short: an ending signal ends the run, and the
 // ending stores what is still pending. A refusal ends the run, reported at the
