@@ -52,7 +52,7 @@ constexpr std::array<uint8_t, 9> fixedTail = {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF
     std::memcpy(&data[appointmentName], entry.name.data(), nameLength);
     // The three bytes behind the name keep their zero.
 
-    uint8_t* const noted = dateIndexBuffer + 3 * recordIndex;
+    uint8_t* const noted = dateIndexBuffer + static_cast<size_t>(3 * recordIndex);
     for (size_t i = 0; i < 3; ++i) noted[i] = date[i];
 
     writeBytes(std::span(record).first(appointmentOverhead + nameLength));
