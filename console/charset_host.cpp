@@ -21,7 +21,7 @@ struct LocaleForms {
     std::string forms[256];
     bool hasForm[256];  // false where the locale's set has no form ("?" shown)
     bool utf8 = true;
-    std::array<bool, 256> asItself;
+    std::array<bool, 256> asItself;  // where the form is the byte itself (formIsItself)
 };
 LocaleForms locale;
 
