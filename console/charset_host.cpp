@@ -28,7 +28,7 @@ LocaleForms locale;
 bool isControlByte(int byte) { return byte < 0x20 || byte == 0x7F; }
 
 void noteFormsAsThemselves() {
-    for (int byte = 0; byte < 256; ++byte)
+    for (size_t byte = 0; byte < locale.asItself.size(); ++byte)
         locale.asItself[byte] = locale.forms[byte].size() == 1 && locale.forms[byte][0] == static_cast<char>(byte);
 }
 
