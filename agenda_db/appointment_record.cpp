@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
+#include <span>
 
 #include "agenda_db/file_format.h"
 #include "agenda_db/output_channel.h"
@@ -33,7 +35,12 @@ constexpr std::array<uint8_t, 9> fixedTail = {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF
         static_cast<uint8_t>(entry.day - 1),
     };
 
-    std::array<uint8_t, appointmentDataOverhead + longestName> data{};
+    // The record is built whole, its header in front, and handed to the channel in one piece.
+    std::array<uint8_t, appointmentOverhead + longestName> record{};
+    putRecordHeader(std::span(record).first<recordHeaderLength>(),
+                    {recordTypeAppointment, 0, static_cast<uint16_t>(length + appointmentOverhead),
+                     static_cast<uint16_t>(recordIndex)});
+    const std::span<uint8_t> data = std::span(record).subspan(recordHeaderLength);
     putWord(data, appointmentDataLength, static_cast<uint16_t>(length + appointmentDataOverhead));
     putWord(data, appointmentSecondZero, static_cast<uint16_t>(length + appointmentName + 1));
     putWord(data, appointmentThirdZero, static_cast<uint16_t>(length + appointmentName + 2));
@@ -42,13 +49,11 @@ constexpr std::array<uint8_t, 9> fixedTail = {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF
     data[appointmentFlags] = appointmentFlagBits;
     for (size_t i = 0; i < 3; ++i) data[appointmentDate + i] = date[i];
     for (size_t i = 0; i < fixedTail.size(); ++i) data[appointmentFixedTail + i] = fixedTail[i];
-    for (size_t i = 0; i < nameLength; ++i) data[appointmentName + i] = static_cast<uint8_t>(entry.name[i]);
+    std::memcpy(&data[appointmentName], entry.name.data(), nameLength);
     // The three bytes behind the name keep their zero.
 
-    const auto slot = static_cast<size_t>(3 * recordIndex);
-    for (size_t i = 0; i < 3; ++i) dateIndexBuffer[slot + i] = date[i];
+    uint8_t* const noted = dateIndexBuffer + static_cast<size_t>(3 * recordIndex);
+    for (size_t i = 0; i < 3; ++i) noted[i] = date[i];
 
-    writeRecordHeader({recordTypeAppointment, 0, static_cast<uint16_t>(length + appointmentOverhead),
-                       static_cast<uint16_t>(recordIndex)});
-    for (size_t i = 0; i < appointmentDataOverhead + nameLength; ++i) writeByte(data[i]);
+    writeBytes(std::span(record).first(appointmentOverhead + nameLength));
 }

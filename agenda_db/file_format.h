@@ -25,9 +25,9 @@
 //
 // A range of Y years gives 72 + 303 * Y bytes: six names of 57 bytes together.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 inline constexpr const char* databaseFileName = "OSTERN.ADB";
 
@@ -72,8 +72,7 @@ inline uint8_t lowByte(uint16_t word) { return static_cast<uint8_t>(word % 256);
 inline uint8_t highByte(uint16_t word) { return static_cast<uint8_t>(word / 256); }
 
 // Puts a word low byte first into a buffer that is built before it is written.
-template <size_t n>
-void putWord(std::array<uint8_t, n>& bytes, size_t offset, uint16_t word) {
+inline void putWord(std::span<uint8_t> bytes, size_t offset, uint16_t word) {
     bytes[offset] = lowByte(word);
     bytes[offset + 1] = highByte(word);
 }

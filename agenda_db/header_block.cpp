@@ -37,11 +37,6 @@ constexpr std::array<uint8_t, 23> type14DataTemplate = {
 constexpr size_t recordCountOffset = 19;
 // clang-format on
 
-template <size_t n>
-void writeBytes(const std::array<uint8_t, n>& bytes) {
-    for (uint8_t byte : bytes) writeByte(byte);
-}
-
 }  // namespace
 
 // Not inlined, and the call noted: a block refused while this writer runs is

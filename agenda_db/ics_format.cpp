@@ -1,14 +1,20 @@
 #include "agenda_db/ics_format.h"
 
 #include <array>
+#include <chrono>
 #include <initializer_list>
 
 namespace {
 
-// The Gregorian rule repeats itself every 400 years, in 146,097 days.
-constexpr int64_t daysPer400Years = 146097;
-constexpr int64_t daysFrom0000To1970 = 719468;  // 0000-03-01 to 1970-01-01
 constexpr int64_t secondsPerDay = 86400;
+
+std::chrono::sys_days daysOf(CivilDate date) { return std::chrono::year{date.year} / date.month / date.day; }
+
+CivilDate civilDateOf(std::chrono::sys_days days) {
+    const std::chrono::year_month_day date{days};
+    return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day()))};
+}
 
 // The digits of `value`, as many as `digits` holds, with leading zeros.
 template <size_t width>
@@ -56,12 +62,17 @@ void foldLine(std::string& text, size_t start) {
     }
 }
 
+// Ends the content line that begins at `start`: folded, then CR LF.
+void endLine(std::string& text, size_t start) {
+    foldLine(text, start);
+    text += "\r\n";
+}
+
 // A content line of pieces: a property's name (with its parameters) and its value.
 void appendLine(std::string& text, std::initializer_list<std::string_view> pieces) {
     const size_t start = text.size();
     for (std::string_view piece : pieces) text.append(piece);
-    foldLine(text, start);
-    text += "\r\n";
+    endLine(text, start);
 }
 
 // Whether any byte of the text is to be escaped or left out (a tab, which stays,
@@ -100,39 +111,17 @@ void appendTextLine(std::string& text, std::initializer_list<std::string_view> b
     for (std::string_view piece : before) text.append(piece);
     appendEscapedText(text, value);
     text.append(after);
-    foldLine(text, start);
-    text += "\r\n";
+    endLine(text, start);
 }
 
-}  // namespace
-
-// Counted in eras of 400 years from 0000-03-01; the year within an era and the day
-// within the year follow by division. Years begin on 1 March here, so that the
-// leap day is the last day of its year and the months' lengths repeat from March
-// on (31 30 31 30 31, twice, then 31 and the rest).
-int64_t daysFromCivil(CivilDate date) {
-    const int64_t year = date.month <= 2 ? date.year - 1 : date.year;
-    const int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const int64_t yearOfEra = year - era * 400;
-    const int64_t dayOfYear = (153 * (date.month > 2 ? date.month - 3 : date.month + 9) + 2) / 5 + date.day - 1;
-    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * daysPer400Years + dayOfEra - daysFrom0000To1970;
+// The UID, built here alone: the date's digits, "-", the name escaped (the other
+// pieces need no escape) and "@zeblorin".
+void appendUid(std::string& text, const std::array<char, 8>& date, std::string_view name) {
+    text.append(viewOf(date));
+    text += '-';
+    appendEscapedText(text, name);
+    text += "@zeblorin";
 }
-
-CivilDate civilFromDays(int64_t days) {
-    const int64_t shifted = days + daysFrom0000To1970;
-    const int64_t era = (shifted >= 0 ? shifted : shifted - (daysPer400Years - 1)) / daysPer400Years;
-    const int64_t dayOfEra = shifted - era * daysPer400Years;
-    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
-    const auto day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
-    const auto month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
-    const auto year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
-    return {year, month, day};
-}
-
-namespace {
 
 // The seconds SOURCE_DATE_EPOCH gives, or -1 where it names none.
 int64_t sourceDateEpochSeconds(const char* sourceDateEpoch) {
@@ -161,7 +150,8 @@ std::string utcStampValue(int64_t seconds) {
     const int64_t secondOfDay = seconds % secondsPerDay;
     std::array<char, 6> time{};
     putDigits(time, secondOfDay / 3600 * 10000 + secondOfDay / 60 % 60 * 100 + secondOfDay % 60);
-    return dateValue(civilFromDays(seconds / secondsPerDay)) + "T" + std::string(time.data(), time.size()) + "Z";
+    const std::chrono::sys_days day{std::chrono::days{seconds / secondsPerDay}};
+    return dateValue(civilDateOf(day)) + "T" + std::string(time.data(), time.size()) + "Z";
 }
 
 std::string escapedText(std::string_view utf8) {
@@ -188,17 +178,22 @@ std::string calendarHead(std::string_view calendarName) {
 std::string calendarTail() { return contentLine("END:VCALENDAR"); }
 
 std::string eventUid(CivilDate date, std::string_view name) {
-    return dateValue(date) + "-" + std::string(name) + "@zeblorin";
+    std::string uid;
+    appendUid(uid, dateDigits(date), name);
+    return uid;
 }
 
 // The names stand escaped in the UID and the summary, straight into the text:
-// the file of the widest range has some twelve hundred events. The UID's other
-// pieces (digits, "-", "@zeblorin") need no escape.
+// the file of the widest range has some twelve hundred events. The UID is the
+// holiday's date and the program's own name of it, whatever the language.
 void appendCalendarEvent(std::string& text, CivilDate date, const EventTexts& texts, std::string_view stamp) {
     const std::array<char, 8> start = dateDigits(date);
-    const std::array<char, 8> end = dateDigits(civilFromDays(daysFromCivil(date) + 1));
+    const std::array<char, 8> end = dateDigits(civilDateOf(daysOf(date) + std::chrono::days{1}));
     appendLine(text, {"BEGIN:VEVENT"});
-    appendTextLine(text, {"UID:", viewOf(start), "-"}, texts.uidName, "@zeblorin");
+    const size_t uidLine = text.size();
+    text += "UID:";
+    appendUid(text, start, texts.uidName);
+    endLine(text, uidLine);
     appendLine(text, {"DTSTAMP:", stamp});
     appendLine(text, {"DTSTART;VALUE=DATE:", viewOf(start)});
     appendLine(text, {"DTEND;VALUE=DATE:", viewOf(end)});

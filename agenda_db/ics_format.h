@@ -44,10 +44,6 @@ struct CivilDate {
     int day;    // 1 to 31
 };
 
-// Days since 1970-01-01 of a date (negative before it), and back.
-int64_t daysFromCivil(CivilDate date);
-CivilDate civilFromDays(int64_t days);
-
 // The latest time a stamp can show, 9999-12-31 23:59:59 UTC, in seconds since 1970.
 inline constexpr int64_t latestStampTime = 253402300799;
 
@@ -78,7 +74,8 @@ std::string contentLine(std::string_view line);
 std::string calendarHead(std::string_view calendarName);
 std::string calendarTail();
 
-// The UID of one holiday's event: "<dateValue>-<name>@zeblorin".
+// The UID of one holiday's event: "<dateValue>-<name>@zeblorin", the name escaped
+// as a TEXT value.
 std::string eventUid(CivilDate date, std::string_view name);
 
 // What one holiday's event says besides its date, in UTF-8.

@@ -14,28 +14,6 @@ std::string calendarEvent(CivilDate date, std::string_view name, std::string_vie
     return text;
 }
 
-TEST(IcsFormat, DaysAndDatesBothWays) {
-    struct Case {
-        CivilDate date;
-        int64_t days;
-    };
-    // 1900 has no leap day, 2000 has one; the year 0 is a leap year too.
-    const Case cases[] = {
-        {{1970, 1, 1}, 0},      {{1969, 12, 31}, -1},    {{2000, 2, 29}, 11016}, {{2000, 3, 1}, 11017},
-        {{1900, 3, 1}, -25508}, {{1900, 2, 28}, -25509}, {{2024, 3, 29}, 19811}, {{9999, 12, 31}, 2932896},
-        {{0, 3, 1}, -719468},   {{0, 1, 1}, -719528},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(daysFromCivil(c.date), c.days) << dateValue(c.date);
-        const CivilDate back = civilFromDays(c.days);
-        EXPECT_EQ(dateValue(back), dateValue(c.date)) << c.days;
-    }
-    // Every day of the years the holidays can fall in, one after the other.
-    int64_t days = daysFromCivil({1900, 1, 1});
-    for (CivilDate date = {1900, 1, 1}; date.year < 2100; date = civilFromDays(++days))
-        ASSERT_EQ(daysFromCivil(date), days) << dateValue(date);
-}
-
 TEST(IcsFormat, TheStampIsSourceDateEpochWhereItIsOneElseNow) {
     struct Case {
         const char* sourceDateEpoch;
@@ -146,6 +124,10 @@ TEST(IcsFormat, OneHolidaysEvent) {
         {{2024, 3, 31}, "DTEND;VALUE=DATE:20240401\r\n"},
         {{2099, 5, 31}, "DTEND;VALUE=DATE:20990601\r\n"},
         {{2011, 4, 30}, "DTEND;VALUE=DATE:20110501\r\n"},
+        // The ends of a year and of a February, with and without its leap day.
+        {{2024, 12, 31}, "DTEND;VALUE=DATE:20250101\r\n"},
+        {{2000, 2, 28}, "DTEND;VALUE=DATE:20000229\r\n"},
+        {{1900, 2, 28}, "DTEND;VALUE=DATE:19000301\r\n"},
     };
     for (const Case& c : ends) EXPECT_NE(calendarEvent(c.date, "Ostern", "x").find(c.end), std::string::npos) << c.end;
 }
@@ -163,6 +145,7 @@ TEST(IcsFormat, UidsFromDateAndName) {
     EXPECT_NE(french.find("\r\nSUMMARY:Vendredi saint\r\nCATEGORIES:Jour f\xC3\xA9ri\xC3\xA9\r\n"), std::string::npos);
     EXPECT_NE(calendarEvent({2024, 3, 29}, "x", "x", "a,b").find("\r\nCATEGORIES:a\\,b\r\n"), std::string::npos);
     // Text in the UID is escaped as any TEXT value.
+    EXPECT_EQ(eventUid({2024, 5, 20}, "a,b"), "20240520-a\\,b@zeblorin");
     EXPECT_NE(calendarEvent({2024, 5, 20}, "a,b", "x").find("UID:20240520-a\\,b@zeblorin\r\n"), std::string::npos);
     // A long name is folded in both lines that carry it.
     const std::string event = calendarEvent({2024, 5, 20}, std::string(80, 'n'), "x");

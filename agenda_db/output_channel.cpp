@@ -12,10 +12,11 @@
 #include "failure/host_errors.h"
 #include "failure/signals.h"
 
-// The file is written one byte at a time; the channel (agenda_db/channel_core.h)
-// collects the bytes and hands them to the system a block at a time, so the
-// widest range costs about a hundred writes instead of sixty thousand. Here its
-// steps meet the signals and the failure reports.
+// The file's writers hand over each record, or each event's lines, whole; the
+// channel (agenda_db/channel_core.h) collects the bytes and hands them to the
+// system a block at a time, so the widest range costs about a hundred writes
+// instead of sixty thousand. Here its steps meet the signals and the failure
+// reports.
 
 namespace {
 
@@ -50,7 +51,7 @@ uint8_t errorNumberOfRefusal(int hostError) {
     return errorNumber;
 }
 
-// The store of writeByte and of the close. Signals are answered before each block
+// The store of the writers and of the close. Signals are answered before each block
 // (a disk file never makes the store wait, so this is where they are seen) and
 // whenever one cuts the store short: an ending signal ends the run, and the
 // ending stores what is still pending. A refusal ends the run, reported at the
@@ -118,6 +119,10 @@ void writeBytes(std::string_view bytes) {
         bytes.remove_prefix(outputChannel.addSome(bytes));
         if (outputChannel.blockIsFull()) storeOrEnd();
     }
+}
+
+void writeBytes(std::span<const uint8_t> bytes) {
+    writeBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // Not inlined: a store refused here is reported at the call of the close, and the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "agenda_db/channel_core.h"
@@ -31,6 +32,8 @@ void writeByte(uint8_t value);
 // Appends every byte of `bytes` unchanged, as that many writeByte calls would,
 // for a writer whose pieces are whole lines of text.
 void writeBytes(std::string_view bytes);
+// The same for a piece of the agenda file that its writer has built whole.
+void writeBytes(std::span<const uint8_t> bytes);
 
 // Stores every pending byte, puts the file on the medium (in its place, on the
 // whole road, and its name as well where the run made one) and closes it.

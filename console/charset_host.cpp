@@ -21,18 +21,15 @@ struct LocaleForms {
     std::string forms[256];
     bool hasForm[256];  // false where the locale's set has no form ("?" shown)
     bool utf8 = true;
-    // Whether every printable ASCII byte is its own form, so that such text is copied whole.
-    bool asciiAsItself = true;
+    std::array<bool, 256> asItself;  // where the form is the byte itself (formIsItself)
 };
 LocaleForms locale;
 
 bool isControlByte(int byte) { return byte < 0x20 || byte == 0x7F; }
 
-void noteAsciiAsItself() {
-    locale.asciiAsItself = true;
-    for (int byte = 0x20; byte < 0x7F; ++byte)
-        if (locale.forms[byte].size() != 1 || locale.forms[byte][0] != static_cast<char>(byte))
-            locale.asciiAsItself = false;
+void noteFormsAsThemselves() {
+    for (size_t byte = 0; byte < locale.asItself.size(); ++byte)
+        locale.asItself[byte] = locale.forms[byte].size() == 1 && locale.forms[byte][0] == static_cast<char>(byte);
 }
 
 // Until the locale is known: ASCII as itself, the rest as "?".
@@ -50,6 +47,7 @@ void fillPlainForms() {
 
 [[maybe_unused]] const bool plainFormsReady = [] {
     fillPlainForms();
+    noteFormsAsThemselves();
     return true;
 }();
 
@@ -73,6 +71,13 @@ std::string_view namedLocale() {
 
 }  // namespace
 
+const std::array<bool, 256>& formIsItself = locale.asItself;
+
+// Apart from appendLocaleForms, whose common path it would only make longer.
+void appendEachForm(std::string_view text, std::string& out) {
+    for (char c : text) out.append(locale.forms[static_cast<uint8_t>(c)]);
+}
+
 void startCharacterSet() {
     // Without a usable locale the program stays in the C locale, which means UTF-8
     // below. Only a locale whose name does not settle its character set is loaded:
@@ -87,10 +92,10 @@ void startCharacterSet() {
     fillPlainForms();
     if (locale.utf8) {
         fillUtf8Forms();
-        noteAsciiAsItself();
+        noteFormsAsThemselves();
         return;
     }
-    noteAsciiAsItself();
+    noteFormsAsThemselves();
     iconv_t converter = iconv_open(codeset.c_str(), "IBM437");
     // iconv names its failure with the pointer value -1.
     const auto failed = reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
@@ -113,28 +118,10 @@ void startCharacterSet() {
         }
     }
     iconv_close(converter);
-    noteAsciiAsItself();
+    noteFormsAsThemselves();
 }
 
 std::string_view localeFormOf(uint8_t cp437) { return locale.forms[cp437]; }
-
-void appendLocaleForms(std::string_view text, std::string& out) {
-    if (locale.asciiAsItself) {
-        bool plain = true;
-        for (char c : text) plain = plain && c >= 0x20 && c < 0x7F;
-        if (plain) {
-            out.append(text);
-            return;
-        }
-    }
-    for (char c : text) {
-        const std::string& form = locale.forms[static_cast<uint8_t>(c)];
-        if (form.size() == 1)
-            out.push_back(form[0]);
-        else
-            out.append(form);
-    }
-}
 
 bool localeIsUtf8() { return locale.utf8; }
 

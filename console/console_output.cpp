@@ -165,13 +165,13 @@ void continueAfterTerminalEcho() {
 
 [[gnu::noinline]] void writeNumber(float value) {
     const OperationCall call(__builtin_return_address(0));
-    session.putText(numberText(value));
+    session.putText(numberText(value).view());
     sendIfDueOrEnd();
 }
 
 [[gnu::noinline]] void writeFormatted(float value) {
     const OperationCall call(__builtin_return_address(0));
-    session.putText(formattedText(value));
+    session.putText(formattedText(value).view());
     sendIfDueOrEnd();
 }
 

@@ -20,7 +20,7 @@ TEST(NumberText, NumberTextHasABlankOrSignAndATrailingBlank) {
         {12345678.0f, " 1.234568E+07 "},
         {1.0f / 3.0f, " 0.3333333 "},
     };
-    for (const auto& c : cases) EXPECT_EQ(numberText(c.value), c.text) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(numberText(c.value).view(), c.text) << c.value;
 }
 
 TEST(NumberText, FormattedTextIsTwoPositionsAndAPoint) {
@@ -30,7 +30,7 @@ TEST(NumberText, FormattedTextIsTwoPositionsAndAPoint) {
     } cases[] = {
         {3.0f, " 3."}, {29.0f, "29."}, {0.0f, " 0."}, {-5.0f, "-5."}, {4.6f, " 5."}, {100.0f, "%100."},
     };
-    for (const auto& c : cases) EXPECT_EQ(formattedText(c.value), c.text) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(formattedText(c.value).view(), c.text) << c.value;
 }
 
 }  // namespace

@@ -33,14 +33,9 @@ void Screen::set(int atRow, int atColumn, uint8_t byte) {
 
 void Screen::write(std::string_view text) {
     while (!text.empty()) {
-        // The part that fits into the cursor's row goes in as one piece.
-        const size_t room = static_cast<size_t>(screenColumns - column) + 1;
-        const std::string_view piece = text.substr(0, room);
-        std::copy(piece.begin(), piece.end(), cellsOf(row).begin() + (column - 1));
-        if (!piece.empty()) rowChangedAt[static_cast<size_t>(row - 1)] = ++changeCount;
+        const std::string_view piece = text.substr(0, static_cast<size_t>(screenColumns - column) + 1);
+        writeInRow(piece);
         text.remove_prefix(piece.size());
-        column += static_cast<int>(piece.size());
-        if (column > screenColumns) lineEnd();
     }
 }
 
@@ -61,7 +56,7 @@ void Screen::carriageReturn() { column = 1; }
 
 void Screen::scrollUp() {
     scrolledOff[static_cast<size_t>(scrollCount % rowsKeptAfterScroll)] = cellsOf(1);
-    firstSlot = (firstSlot + 1) % scrollingRows;
+    firstSlot = firstSlot + 1 < scrollingRows ? firstSlot + 1 : 0;
     cellsOf(scrollingRows).fill(' ');
     std::copy(rowChangedAt.begin() + 1, rowChangedAt.begin() + scrollingRows, rowChangedAt.begin());
     rowChangedAt[scrollingRows - 1] = ++changeCount;

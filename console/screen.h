@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 inline constexpr int screenRows = 25;
@@ -36,6 +37,14 @@ struct Screen {
     void set(int atRow, int atColumn, uint8_t byte);
     // put for each byte of `text`.
     void write(std::string_view text);
+    // write for a piece that fits into the cursor's row, which it changes at once.
+    void writeInRow(std::string_view piece) {
+        if (piece.empty()) return;
+        std::memcpy(&cellsOf(row)[static_cast<size_t>(column - 1)], piece.data(), piece.size());
+        rowChangedAt[static_cast<size_t>(row - 1)] = ++changeCount;
+        column += static_cast<int>(piece.size());
+        if (column > screenColumns) lineEnd();
+    }
     // Column 1 of the next row, scrolling below row 24.
     void lineEnd();
     // The next row, same column, scrolling below row 24.
@@ -59,8 +68,9 @@ private:
     // Rows 1 to 24 turn round slots 0 to 23, so that a scroll moves no cell: the
     // widest range scrolls fourteen hundred times. Row 25 keeps slot 24.
     size_t slotOf(int atRow) const {
-        return atRow > scrollingRows ? static_cast<size_t>(atRow - 1)
-                                     : static_cast<size_t>((firstSlot + atRow - 1) % scrollingRows);
+        if (atRow > scrollingRows) return static_cast<size_t>(atRow - 1);
+        const int slot = firstSlot + atRow - 1;  // below 2 * scrollingRows
+        return static_cast<size_t>(slot < scrollingRows ? slot : slot - scrollingRows);
     }
     ScreenCells slots{};
     int firstSlot = 0;  // the slot of row 1

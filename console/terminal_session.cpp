@@ -116,7 +116,7 @@ void TerminalSession::putText(std::string_view text) {
     while (!text.empty()) {
         const std::string_view piece = text.substr(0, static_cast<size_t>(screenColumns - screen.column) + 1);
         intoTranscript([&](std::string& to) { transcript.putRow(screen, screen.row, screen.column, piece, to); });
-        screen.write(piece);
+        screen.writeInRow(piece);
         text.remove_prefix(piece.size());
     }
 }

@@ -38,16 +38,9 @@ void Transcript::placeAndPut(const Screen& screen, int atRow, int atColumn, uint
         row = atRow;
         column = 1;
     }
-    out.append(static_cast<size_t>(atColumn - column), ' ');
+    if (atColumn > column) out.append(static_cast<size_t>(atColumn - column), ' ');
     appendForm(byte, out);
     column = atColumn + 1;
-}
-
-void Transcript::putRow(const Screen& screen, int atRow, int atColumn, std::string_view text, std::string& out) {
-    if (text.empty()) return;
-    put(screen, atRow, atColumn, static_cast<uint8_t>(text[0]), out);
-    appendLocaleForms(text.substr(1), out);
-    column = atColumn + static_cast<int>(text.size());
 }
 
 void Transcript::mirror(const Screen& screen, int atRow, int atColumn, std::string_view text, std::string& out) {

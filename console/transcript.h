@@ -18,10 +18,7 @@ struct Transcript {
 
     // One byte as the screen shows it at (atRow, atColumn).
     void put(const Screen& screen, int atRow, int atColumn, uint8_t byte, std::string& out) {
-        // Nearly every byte goes on the line being written, right behind the last one,
-        // on a screen that has neither been cleared nor scrolled since.
-        if (atRow == row && atColumn == column && !lineBreakPending && screen.clearCount == seenClears &&
-            screen.scrollCount == seenScrolls) {
+        if (goesOnLine(screen, atRow, atColumn)) {
             appendForm(byte, out);
             column = atColumn + 1;
             return;
@@ -29,7 +26,16 @@ struct Transcript {
         placeAndPut(screen, atRow, atColumn, byte, out);
     }
     // Bytes the screen shows side by side from (atRow, atColumn) on, all within that row.
-    void putRow(const Screen& screen, int atRow, int atColumn, std::string_view text, std::string& out);
+    void putRow(const Screen& screen, int atRow, int atColumn, std::string_view text, std::string& out) {
+        if (text.empty()) return;
+        if (goesOnLine(screen, atRow, atColumn)) {
+            appendLocaleForms(text, out);
+        } else {
+            placeAndPut(screen, atRow, atColumn, static_cast<uint8_t>(text[0]), out);
+            appendLocaleForms(text.substr(1), out);
+        }
+        column = atColumn + static_cast<int>(text.size());
+    }
     // Text placed from (atRow, atColumn) on, column 1 of the next row after column 80.
     void mirror(const Screen& screen, int atRow, int atColumn, std::string_view text, std::string& out);
     // Goes on from the screen's cursor without writing anything: the terminal itself
@@ -42,13 +48,18 @@ struct Transcript {
     void finish(const Screen& screen, std::string& out);
 
 private:
+    // Nearly every byte goes on the line being written, right behind the last one,
+    // on a screen that has neither been cleared nor scrolled since.
+    bool goesOnLine(const Screen& screen, int atRow, int atColumn) const {
+        return atRow == row && atColumn == column && !lineBreakPending && screen.clearCount == seenClears &&
+               screen.scrollCount == seenScrolls;
+    }
     void placeAndPut(const Screen& screen, int atRow, int atColumn, uint8_t byte, std::string& out);
     static void appendForm(uint8_t byte, std::string& out) {
-        const std::string_view form = localeFormOf(byte);
-        if (form.size() == 1)
-            out.push_back(form[0]);
+        if (formIsItself[byte])
+            out.push_back(static_cast<char>(byte));
         else
-            out.append(form);
+            out.append(localeFormOf(byte));
     }
     void follow(const Screen& screen);
     void endLines(int count, std::string& out) const;

@@ -19,6 +19,8 @@
 #     same bytes to the same terminal, the bytes written to the terminal against
 #     the plain transcript of a redirected run, and the instructions executed
 #     against a redirected run (callgrind, where valgrind is installed);
+#   - the instructions per year of the range (callgrind): what the widest range
+#     executes beyond one year, redirected, over the 199 years between them;
 #   - the write calls on the file and on the output.
 #
 # Times are taken in interleaved pairs (program, reference, program, ...; for
@@ -278,6 +280,15 @@ if [ -f terminal.callgrind ]; then
         <"$work/widest")
     row "instructions, calendar file : OSTERN.ADB, redir." "$calendar_instructions" "$redirected_instructions" \
         "$(ratio "$calendar_instructions" "$redirected_instructions")" "" ""
+    # The program's own work for each year of the range: what the widest range
+    # (200 years) executes beyond one year, over the 199 years between them, each
+    # run redirected in a fresh folder. Start-up and the sync's call count once in
+    # both and fall out.
+    mkdir callgrind-widest callgrind-narrowest
+    widest_instructions=$(cd callgrind-widest && instructions "$binary" <"$work/widest")
+    narrowest_instructions=$(cd callgrind-narrowest && instructions "$binary" <"$work/narrowest")
+    row "instructions per year: (widest - one year) / 199" "$(((widest_instructions - narrowest_instructions) / 199))" \
+        "" "" "" "<= 11000"
 fi
 row "write calls on OSTERN.ADB, terminal : redir." "$terminal_file_writes" "$file_writes" \
     "$(ratio "$terminal_file_writes" "$file_writes")" "" ""
