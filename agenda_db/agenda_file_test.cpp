@@ -1,3 +1,5 @@
+#include "agenda_db/agenda_file.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,8 +13,8 @@
 #include "agenda_db/appointment_record.h"
 #include "agenda_db/date_index_record.h"
 #include "agenda_db/header_block.h"
-#include "agenda_db/output_channel.h"
 #include "agenda_db/record_state.h"
+#include "channel/output_channel.h"
 
 namespace {
 

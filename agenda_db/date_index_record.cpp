@@ -5,9 +5,9 @@
 #include <span>
 
 #include "agenda_db/file_format.h"
-#include "agenda_db/output_channel.h"
 #include "agenda_db/record_header.h"
 #include "agenda_db/record_state.h"
+#include "channel/output_channel.h"
 #include "failure/call_site.h"
 
 namespace {

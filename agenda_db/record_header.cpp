@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "agenda_db/output_channel.h"
+#include "channel/output_channel.h"
 
 void writeRecordHeader(const RecordHeader& header) {
     std::array<uint8_t, recordHeaderLength> bytes{};

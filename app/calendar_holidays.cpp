@@ -25,7 +25,7 @@ CalendarHolidays calendarHolidaysOf(const Region* region, std::optional<Language
         const Observance observance = observanceOf(region, holiday);
         if (observance == Observance::none) continue;
         holidays.rows.push_back({names.names[holiday], easterHolidays[holiday].dayOffset});
-        holidays.texts.push_back({utf8Of(names.names[holiday]), std::string(easterHolidays[holiday].ownName),
+        holidays.texts.push_back({utf8Of(names.names[holiday]), std::string(easterHolidays[holiday].name),
                                   utf8Of(observance == Observance::law ? names.lawCategory : names.customCategory)});
     }
     holidays.calendarName = calendarNameOf(names, region, range);

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "agenda_db/ics_format.h"
 #include "calendar/holiday_entry.h"
 #include "calendar/holidays.h"
 #include "calendar/regions.h"
+#include "calendar_file/ics_format.h"
 
 // The holidays of a calendar file's run: those the region keeps, or the
 // program's six, with the names of the language chosen; and for each the texts

@@ -6,10 +6,10 @@
 #include <array>
 #include <string_view>
 
-#include "agenda_db/ics_format.h"
+#include "calendar_file/ics_format.h"
 #include "console/charset.h"
-#include "failure/descriptor_host.h"
 #include "failure/exit_status.h"
+#include "host/descriptor_host.h"
 
 namespace {
 

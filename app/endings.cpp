@@ -6,18 +6,18 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "agenda_db/output_channel.h"
+#include "channel/output_channel.h"
 #include "console/charset.h"
 #include "console/console_flags.h"
 #include "console/console_input.h"
 #include "console/console_output.h"
 #include "console/console_start.h"
-#include "failure/descriptor_host.h"
 #include "failure/error_numbers.h"
 #include "failure/exit_status.h"
 #include "failure/failure_site.h"
 #include "failure/report.h"
-#include "failure/signals.h"
+#include "host/descriptor_host.h"
+#include "host/signals.h"
 
 // Every ending runs once and never returns, and all of them leave through
 // endRun. When standard output is broken (a closed pipe, a full disk under a

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "agenda_db/appointment_record.h"
-#include "agenda_db/calendar_file.h"
 #include "app/run_state.h"
 #include "calendar/holidays.h"
+#include "calendar_file/calendar_file.h"
 #include "console/charset_host.h"
 #include "console/console_output.h"
 

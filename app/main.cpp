@@ -2,13 +2,13 @@
 
 #include <optional>
 
-#include "agenda_db/clock_host.h"
-#include "agenda_db/output_channel.h"
 #include "app/command_line.h"
 #include "app/main_sequence.h"
 #include "app/run_state.h"
 #include "app/start_up.h"
-#include "failure/process_host.h"
+#include "calendar_file/clock_host.h"
+#include "channel/output_channel.h"
+#include "host/process_host.h"
 
 namespace {
 

@@ -1,15 +1,16 @@
 #include "app/main_sequence.h"
 
-#include "agenda_db/calendar_file.h"
+#include "agenda_db/agenda_file.h"
 #include "agenda_db/date_index_record.h"
 #include "agenda_db/header_block.h"
-#include "agenda_db/output_channel.h"
 #include "agenda_db/record_state.h"
 #include "app/listing.h"
 #include "app/run_state.h"
 #include "app/year_range_dialog.h"
 #include "calendar/holidays.h"
 #include "calendar/rounding.h"
+#include "calendar_file/calendar_file.h"
+#include "channel/output_channel.h"
 #include "console/console_output.h"
 #include "failure/endings.h"
 

@@ -8,15 +8,15 @@
 #include "console/charset.h"
 #include "console/charset_host.h"
 #include "console/console_start.h"
-#include "failure/descriptor_host.h"
 #include "failure/endings.h"
 #include "failure/error_numbers.h"
 #include "failure/exit_status.h"
 #include "failure/no87_echo.h"
-#include "failure/process_host.h"
 #include "failure/report.h"
-#include "failure/signals.h"
 #include "failure/version_check.h"
+#include "host/descriptor_host.h"
+#include "host/process_host.h"
+#include "host/signals.h"
 
 // The working memory a run needs at most: the listing, the file's blocks and the
 // date index of the widest range, with plenty to spare. If the system cannot give

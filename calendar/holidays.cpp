@@ -3,15 +3,6 @@
 #include "calendar/day_number.h"
 #include "calendar/easter.h"
 
-const std::array<HolidayRow, 6> holidayTable = {{
-    {"Karfreitag", -2},
-    {"Ostern", 0},
-    {"Ostermontag", 1},
-    {"Auffahrt", 39},
-    {"Pfingsten", 49},
-    {"Pfingstmontag", 50},
-}};
-
 // Each holiday is listed (and stored) before the next is computed, so the
 // growing listing shows how far the file has come.
 void generateHolidays(const YearRange& range) { generateHolidays(range, holidayTable); }

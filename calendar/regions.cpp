@@ -2,16 +2,6 @@
 
 #include <algorithm>
 
-const std::array<EasterHoliday, easterHolidayCount> easterHolidays = {{
-    {"Karfreitag", -2},
-    {"Ostern", 0},
-    {"Ostermontag", 1},
-    {"Auffahrt", 39},
-    {"Pfingsten", 49},
-    {"Pfingstmontag", 50},
-    {"Fronleichnam", 60},
-}};
-
 namespace {
 
 // Code page 437: 0x84 "ä", 0x81 "ü", 0x94 "ö", 0x99 "Ö", 0x82 "é", 0x83 "â",

@@ -5,23 +5,15 @@
 #include <optional>
 #include <string_view>
 
+#include "calendar/holidays.h"
+
 // The regions whose Easter-dependent holidays the calendar file can hold, and
 // the names of those holidays in the languages the calendar file speaks. Data
 // only: one table of the regions (which holidays each keeps, and how, and its
 // own language) and one of the names (regions.cpp).
 
-// The Easter-dependent holidays a region may keep, in the order of their dates.
-// The first six are the program's own (holidayTable), Fronleichnam comes on top.
-inline constexpr size_t easterHolidayCount = 7;
-
-struct EasterHoliday {
-    // The program's own name, the key of the holiday's UID in the calendar file:
-    // the same whatever the language, so that a calendar that imports the file
-    // again in another language updates the events instead of doubling them.
-    std::string_view ownName;
-    int16_t dayOffset;  // days from Easter Sunday
-};
-extern const std::array<EasterHoliday, easterHolidayCount> easterHolidays;
+// The Easter-dependent holidays a region may keep: the rows of easterHolidays.
+inline constexpr size_t easterHolidayCount = easterHolidays.size();
 
 // How a region keeps a holiday: by law, or only by custom (a day off in many
 // places, a Sunday nobody works, a holiday of some communes), or not at all.

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "failure/descriptor_host.h"
+#include "host/descriptor_host.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "failure/call_site.h"
 #include "failure/endings.h"
 #include "failure/error_numbers.h"
-#include "failure/signals.h"
-#include "failure/wait_host.h"
+#include "host/signals.h"
+#include "host/wait_host.h"
 
 // Redirected input is typed, as it were, by its lines: each character goes through
 // the same editor and is echoed on the screen, and the line's LF is the Enter.

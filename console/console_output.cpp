@@ -17,7 +17,7 @@
 #include "failure/call_site.h"
 #include "failure/endings.h"
 #include "failure/error_numbers.h"
-#include "failure/signals.h"
+#include "host/signals.h"
 
 namespace {
 

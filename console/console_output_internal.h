@@ -43,7 +43,7 @@ void continueAfterTerminalEcho();
 // flushes come here, so that an event noted while the program was elsewhere (the
 // file being stored) is answered at the console's next operation.
 void answerSignalsAtConsole();
-// Answers the terminal's signal events (failure/signals.h, terminalSignalEvents):
+// Answers the terminal's signal events (host/signals.h, terminalSignalEvents):
 // a resized or continued terminal is repainted from the model (or shown the notice
 // that the window is too small); a suspension gives the terminal back as it was
 // before the run, stops, and takes it again once continued. Nothing once the

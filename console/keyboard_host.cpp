@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "failure/signals.h"
-#include "failure/wait_host.h"
+#include "host/signals.h"
+#include "host/wait_host.h"
 
 // Raw mode for the whole run: the entry does its own echo and editing, reads Enter
 // as CR (ICRNL off) and Ctrl-C as byte 3 (ISIG off), so the interrupt key acts only
@@ -25,7 +25,7 @@
 // first entry, and keys typed after its last entry are left to whatever reads the
 // terminal next.
 //
-// Every wait goes through failure/wait_host.h: it sleeps until a byte comes, its
+// Every wait goes through host/wait_host.h: it sleeps until a byte comes, its
 // time runs out or a signal asks for an answer, with no window in which a signal
 // could go unseen.
 
@@ -107,7 +107,7 @@ void retakeRawKeyboard() {
 }
 
 // A signal that breaks into the drain is answered later; the settings are put
-// back all the same. One that ends the run (failure/signals.h: the others are
+// back all the same. One that ends the run (host/signals.h: the others are
 // taken up again by the system) means the user will not wait for the terminal to
 // take the rest: the settings then go back at once.
 bool giveKeyboardBack() {

@@ -36,7 +36,7 @@ inline constexpr int keyboardSignalled = -4;
 // keyboardTimedOut; keyboardEnded (end of input); keyboardHungUp (the input ended
 // as a terminal that hangs up does: an end in raw mode, an end the poll calls a
 // hang-up, or EIO; on a pipe or a file just its end); or keyboardSignalled (a
-// signal event is pending, failure/signals.h, the interrupt key included;
+// signal event is pending, host/signals.h, the interrupt key included;
 // nothing was read). Once ended or hung up, it stays so.
 int readKeyboardByte(int milliseconds);
 // How standard input ended (keyboardEnded or keyboardHungUp), or 0 while it goes

@@ -9,8 +9,8 @@
 #include <cerrno>
 
 #include "console/keyboard_host.h"
-#include "failure/signals.h"
-#include "failure/wait_host.h"
+#include "host/signals.h"
+#include "host/wait_host.h"
 
 // One loop over the bytes of the line, up to its end or the cut-off. A terminal
 // or a socket gives them one at a time (through readKeyboardByte), so that

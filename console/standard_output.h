@@ -8,7 +8,7 @@
 // longest listing costs a handful of system calls.
 
 // Writes `bytes`; `*written` tells how many went out. Returns 0; EINTR when one of
-// the signal events `cutShortBy` (failure/signals.h) cut the write short; or the
+// the signal events `cutShortBy` (host/signals.h) cut the write short; or the
 // errno of a refusal.
 int writeStandardOutput(std::string_view bytes, unsigned cutShortBy, size_t* written);
 // Writes `bytes` and ignores the outcome, whatever standard output did before: for

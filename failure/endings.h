@@ -30,7 +30,7 @@
 // hang-up signal ends it (nothing is shown on the dead terminal).
 [[noreturn]] void endAfterHangUp();
 
-// Answers an ending signal noted so far (failure/signals.h): while the run goes
+// Answers an ending signal noted so far (host/signals.h): while the run goes
 // on, it ends the run by that signal (and does not return); once an ending is
 // under way, it bounds the ending's waits and the ending goes on. The terminal's
 // own events stay noted for the console, which answers them in its waits and

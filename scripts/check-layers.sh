@@ -12,13 +12,13 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-# What agenda_db/ takes of calendar/: the types, not the arithmetic.
+# What the files' writers take of calendar/: the types, not the arithmetic.
 calendar_types=calendar/holiday_entry.h
 
 # The headers through which a program calls the operating system. The host files
 # are every *_host.cpp (with its header) and the signal handlers.
 host_headers='^(unistd|termios|fcntl|poll|signal|iconv|langinfo|dlfcn|dirent|pthread)\.h$|^csignal$|^sys/'
-host_rule="only the *_host.cpp files and the handlers in failure/signals.cpp call the operating system"
+host_rule="only the *_host.cpp files and the handlers in host/signals.cpp call the operating system"
 # <unistd.h> and <csignal> also name numbers and types: the standard
 # descriptors, the signals, sig_atomic_t and sigset_t. Any file may include them
 # for those alone, and then calls none of the functions they declare (these are
@@ -46,13 +46,14 @@ folder_rule() {
     esac
     case $from in
     app) ;;
-    agenda_db)
-        [ "$to" = failure ] || [ "$2" = "$calendar_types" ] ||
-            echo "agenda_db/ uses only the calendar/ types ($calendar_types) and failure/"
+    agenda_db | calendar_file)
+        [ "$to" = channel ] || [ "$to" = failure ] || [ "$2" = "$calendar_types" ] ||
+            echo "$from/ uses only channel/, failure/ and the calendar/ types ($calendar_types)"
         ;;
-    console)
-        [ "$to" = failure ] || echo "console/ uses only failure/"
+    channel | console)
+        [ "$to" = host ] || [ "$to" = failure ] || echo "$from/ uses only host/ and failure/"
         ;;
+    host) [ "$to" = failure ] || echo "host/ uses only failure/" ;;
     calendar) echo "calendar/ uses no other folder" ;;
     failure) echo "failure/ uses no other folder" ;;
     esac
@@ -62,7 +63,7 @@ folder_rule() {
 # between two units, "includer included", for tsort to find a circle in.
 unit_pairs=
 
-files=$(find app console calendar agenda_db failure -name '*.cpp' -o -name '*.h' | grep -v '_test\.h$' | grep -v '_test\.cpp$' | sort)
+files=$(find app console calendar calendar_file agenda_db channel failure host -name '*.cpp' -o -name '*.h' | grep -v '_test\.h$' | grep -v '_test\.cpp$' | sort)
 # One line an include: file, line, and the header as written ("a/b.h" or <c.h>).
 # shellcheck disable=SC2086
 includes=$(grep -nE '^[[:space:]]*#[[:space:]]*include' $files |
@@ -73,7 +74,7 @@ while read -r file line written; do
     case $written in
     \"*)
         case $header in
-        app/* | console/* | calendar/* | agenda_db/* | failure/*)
+        app/* | console/* | calendar/* | calendar_file/* | agenda_db/* | channel/* | failure/* | host/*)
             rule=$(folder_rule "$file" "$header")
             [ -z "$rule" ] || broken "$file" "$line" "$written" "$rule"
             [ "${file%.*}" = "${header%.*}" ] || unit_pairs="$unit_pairs${file%.*} ${header%.*}
@@ -85,7 +86,7 @@ while read -r file line written; do
     esac
     echo "$header" | grep -qE "$host_headers" || continue
     case $file in
-    *_host.cpp | *_host.h | failure/signals.cpp) continue ;;
+    *_host.cpp | *_host.h | host/signals.cpp) continue ;;
     esac
     case $header in
     unistd.h | csignal | signal.h)

@@ -5,13 +5,13 @@
 set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
-sources=$(find app console calendar agenda_db failure tests fuzz -name '*.cpp' -o -name '*.h' | sort)
+sources=$(find app console calendar calendar_file agenda_db channel failure host tests fuzz -name '*.cpp' -o -name '*.h' | sort)
 
 # shellcheck disable=SC2086
 clang-format --dry-run --Werror $sources
 echo "clang-format: every file is formatted"
 
-program=$(find app console calendar agenda_db failure -name '*.cpp' ! -name '*_test.cpp' | sort)
+program=$(find app console calendar calendar_file agenda_db channel failure host -name '*.cpp' ! -name '*_test.cpp' | sort)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0

@@ -1091,3 +1091,24 @@ TEST(FileSafetyEndToEnd, ANonBlockingStandardOutputGetsEveryByte) {
     EXPECT_EQ(received, no87 + "\n" + expected);
     EXPECT_EQ(readFile(dir.file("OSTERN.ADB")), completeWidestFile());
 }
+
+// --- A link that leads nowhere ---
+
+// The system answers a link's text with none at all (strace makes it so, as a
+// damaged file system could): the name is not found, and nothing is made in its
+// place, for either file.
+TEST(FileSafetyEndToEnd, ALinkWithAnEmptyTextIsAPathNotFoundAndMakesNothing) {
+    REQUIRE_TOOL("strace");
+    const std::string pathNotFound = "Pfad nicht gefunden";
+    for (const char* arguments : {" 2024", " --ics link.ics 2024"}) {
+        SCOPED_TRACE(arguments);
+        TempDir dir;
+        const std::string link = std::string(arguments).find("--ics") != std::string::npos ? "link.ics" : "OSTERN.ADB";
+        ASSERT_EQ(symlink("target", dir.file(link).c_str()), 0);
+        const RunResult run = runShell(
+            dir.path, underStrace + "-e trace=readlinkat -e inject=readlinkat:retval=0 " + program + arguments, "");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(findReport(run.output, pathNotFound)) << run.output;
+        EXPECT_FALSE(fileExists(dir.file("target")));
+    }
+}

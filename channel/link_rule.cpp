@@ -1,4 +1,4 @@
-#include "agenda_db/link_rule.h"
+#include "channel/link_rule.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "agenda_db/clock_host.h"
+#include "calendar_file/clock_host.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "agenda_db/ics_format.h"
+#include "calendar_file/ics_format.h"
 
 #include <array>
 #include <chrono>

@@ -3,7 +3,7 @@
 #include <poll.h>
 
 // The one way the program waits: for a descriptor, or for time to pass, with the
-// noted signals (failure/signals.h) let in only while it waits. A signal can then
+// noted signals (host/signals.h) let in only while it waits. A signal can then
 // never slip in between a look at the record and a wait that would sleep through
 // it, and a waiting program makes no system call until something happens.
 

@@ -1,4 +1,4 @@
-#include "failure/wait_host.h"
+#include "host/wait_host.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -8,7 +8,7 @@
 #include <csignal>
 #include <thread>
 
-#include "failure/signals.h"
+#include "host/signals.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "failure/process_host.h"
+#include "host/process_host.h"
 
 #include <fcntl.h>
 #include <sys/utsname.h>

@@ -1,4 +1,4 @@
-#include "failure/descriptor_host.h"
+#include "host/descriptor_host.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "failure/signals.h"
+#include "host/signals.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "agenda_db/channel_core.h"
+#include "channel/channel_core.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "agenda_db/file_host.h"
+#include "channel/file_host.h"
 
 namespace {
 

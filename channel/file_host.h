@@ -5,12 +5,12 @@
 
 // The file system calls of the output channel. Each returns 0 or the errno of
 // the failure; the bytes themselves go out through the process's one write loop
-// (failure/descriptor_host.h).
+// (host/descriptor_host.h).
 
 // How the bytes reach the file, and what a failure leaves of it.
 enum class FileRoad {
     // The file itself is written over; the channel replaces its old content as
-    // it goes (agenda_db/channel_core.h): a failure leaves the old file or a
+    // it goes (channel/channel_core.h): a failure leaves the old file or a
     // leading part of the new one.
     inPlace,
     // A new file is written beside it, in the same folder, and put in its place
@@ -60,7 +60,7 @@ struct OpenedFile {
 // refused at once (ENXIO).
 //
 // Every name of the path, folders included, is walked one at a time, each judged
-// by the rule of agenda_db/link_rule.h in the folder that holds it, symbolic
+// by the rule of channel/link_rule.h in the folder that holds it, symbolic
 // links followed by the walk itself; a name the rule refuses gives EXDEV, which
 // no open of a file gives otherwise, and nothing is opened or created for it.
 // The process's own descriptors as the system names them (/dev/stdout, /dev/fd/N,

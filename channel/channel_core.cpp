@@ -1,9 +1,9 @@
-#include "agenda_db/channel_core.h"
+#include "channel/channel_core.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "agenda_db/file_host.h"
+#include "channel/file_host.h"
 
 // An existing file is replaced in place: its old content goes only once the new
 // one has begun to replace it. Before the first store the old start, the bytes

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <string_view>
 
-#include "agenda_db/ics_format.h"
 #include "calendar/holiday_entry.h"
+#include "calendar_file/ics_format.h"
 
-// The writers of the calendar file (agenda_db/ics_format.h) through the output
+// The writers of the calendar file (calendar_file/ics_format.h) through the output
 // channel, opened by the main sequence. Each one's failure is reported at its call.
 
 // The calendar file goes to the system a page at a time (some 22 events): the

@@ -1,4 +1,4 @@
-#include "agenda_db/file_host.h"
+#include "channel/file_host.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

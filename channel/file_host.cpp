@@ -1,4 +1,4 @@
-#include "agenda_db/file_host.h"
+#include "channel/file_host.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "agenda_db/link_rule.h"
+#include "channel/link_rule.h"
 
 namespace {
 
@@ -97,6 +97,9 @@ int readTarget(int link, std::string* target) {
     const ssize_t length = readlinkat(link, "", text, sizeof text);
     if (length < 0) return errno;
     if (static_cast<size_t>(length) >= sizeof text) return ENAMETOOLONG;
+    // A link without a text (a damaged file system can hold one) leads nowhere,
+    // as an empty name does.
+    if (length == 0) return ENOENT;
     target->assign(text, static_cast<size_t>(length));
     return 0;
 }
@@ -129,7 +132,7 @@ int descriptorNumber(const std::string& name) {
 }
 
 // Walks every name of `path` one at a time, each judged in the folder that holds
-// it (agenda_db/link_rule.h), to the object at its end: the folders on the way,
+// it (channel/link_rule.h), to the object at its end: the folders on the way,
 // every symbolic link and the last name alike.
 //
 // No gap between a look and what follows from it: each name is held by a

@@ -1,11 +1,11 @@
-#include "agenda_db/calendar_file.h"
+#include "calendar_file/calendar_file.h"
 
 #include <string>
 #include <string_view>
 
-#include "agenda_db/clock_host.h"
-#include "agenda_db/ics_format.h"
-#include "agenda_db/output_channel.h"
+#include "calendar_file/clock_host.h"
+#include "calendar_file/ics_format.h"
+#include "channel/output_channel.h"
 #include "failure/call_site.h"
 
 namespace {

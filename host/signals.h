@@ -42,7 +42,7 @@ void noteHangUp();
 // signals, the interrupt and the terminal's signals noted.
 void installSignalHandlers();
 // The signals the handlers note, for the waits that let them in only while they
-// wait (failure/wait_host.h).
+// wait (host/wait_host.h).
 const sigset_t& notedSignals();
 
 // Whether the run may be suspended: the shell that started it has job control

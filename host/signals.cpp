@@ -1,4 +1,4 @@
-#include "failure/signals.h"
+#include "host/signals.h"
 
 #include <unistd.h>
 
@@ -11,7 +11,7 @@
 // A signal cannot end the program on the spot: the terminal would be left in raw
 // mode with a hidden cursor, and the bytes the output channel holds would be
 // lost. So the handler only notes the signal, and the program answers it at its
-// next wait or write. The waits (failure/wait_host.h) return for any handled
+// next wait or write. The waits (host/wait_host.h) return for any handled
 // signal, whatever the flags. Beyond them the flags decide: a signal that ends the
 // run is installed without SA_RESTART, so that a call it breaks into returns with
 // EINTR and the note is seen at once; the others (a resize, a stop, a continue,
@@ -121,7 +121,7 @@ bool suspendIsAllowed() { return suspendAllowed; }
 // With the default action back, SIGTSTP stops the process as the shell expects
 // (it reports the job as stopped by the terminal's suspend key); raise returns
 // once the process is continued. SIGTSTP is let in for it: an entry holds the
-// noted signals blocked between its waits (failure/wait_host.h).
+// noted signals blocked between its waits (host/wait_host.h).
 void stopProcess() {
     setAction(SIGTSTP, SIG_DFL);
     sigset_t only;

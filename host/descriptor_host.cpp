@@ -1,4 +1,4 @@
-#include "failure/descriptor_host.h"
+#include "host/descriptor_host.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,13 +11,13 @@
 #include <chrono>
 #include <string>
 
-#include "failure/signals.h"
-#include "failure/wait_host.h"
+#include "host/signals.h"
+#include "host/wait_host.h"
 
 // A write to a pipe or a terminal blocks while its reader does not read, and a
 // signal that came just before it would go unseen until the reader goes on. So
 // the run's own targets are written non-blocking, and waited for (with the signals
-// let in, failure/wait_host.h) only when they take nothing. A blocking one is
+// let in, host/wait_host.h) only when they take nothing. A blocking one is
 // waited for before each piece, and then given no more than it can take at once:
 // a pipe that polls writable has room for a page, and so, as a rule, has a terminal.
 

@@ -27,7 +27,7 @@
 // its language, so a calendar that imports a later or wider file, or one in
 // another language, updates its events instead of doubling them.
 //
-// Every text here is UTF-8, the names too: the writers (agenda_db/calendar_file.h)
+// Every text here is UTF-8, the names too: the writers (calendar_file/calendar_file.h)
 // are handed them so and send the bytes through the output channel.
 
 #include <cstdint>

@@ -17,7 +17,7 @@ struct WriteTarget {
     // a descriptor that is non-blocking, are written at once and waited for only
     // when they take nothing.
     bool waitBeforeWrite = true;
-    // The signal events (failure/signals.h) that cut the write short, for the
+    // The signal events (host/signals.h) that cut the write short, for the
     // caller to answer them; 0 for the texts of an ending, which have no one left
     // to answer them and are written through.
     unsigned cutShortBy = 0;

@@ -1,4 +1,4 @@
-#include "failure/wait_host.h"
+#include "host/wait_host.h"
 
 #include <signal.h>
 
@@ -6,7 +6,7 @@
 #include <chrono>
 #include <ctime>
 
-#include "failure/signals.h"
+#include "host/signals.h"
 
 // The noted signals are blocked for the look at the record and let in by ppoll
 // itself, atomically, for the wait: a signal that comes just before the wait ends

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "failure/descriptor_host.h"
+#include "host/descriptor_host.h"
 
 // The output channel's state and its steps, apart from the signals and the
-// failure reports of the public operations (agenda_db/output_channel.h). Each
+// failure reports of the public operations (channel/output_channel.h). Each
 // step returns 0, EINTR when a signal cut it short (the caller answers the
 // signal and calls again; nothing is done twice), or the errno of a refusal.
 // Nothing here ends the program.
@@ -25,7 +25,7 @@ struct FileOperations {
     int (*close)(int descriptor);
 };
 
-// The calls of the running program: agenda_db/file_host.h and the one write loop.
+// The calls of the running program: channel/file_host.h and the one write loop.
 extern const FileOperations hostFileOperations;
 
 // The bytes are collected and handed to the system a block at a time: the

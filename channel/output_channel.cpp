@@ -1,19 +1,18 @@
-#include "agenda_db/output_channel.h"
+#include "channel/output_channel.h"
 
 #include <cerrno>
 
-#include "agenda_db/channel_core.h"
-#include "agenda_db/file_format.h"
-#include "agenda_db/file_host.h"
+#include "channel/channel_core.h"
+#include "channel/file_host.h"
 #include "failure/call_site.h"
-#include "failure/descriptor_host.h"
 #include "failure/endings.h"
 #include "failure/error_numbers.h"
 #include "failure/host_errors.h"
-#include "failure/signals.h"
+#include "host/descriptor_host.h"
+#include "host/signals.h"
 
 // The file's writers hand over each record, or each event's lines, whole; the
-// channel (agenda_db/channel_core.h) collects the bytes and hands them to the
+// channel (channel/channel_core.h) collects the bytes and hands them to the
 // system a block at a time, so the widest range costs about a hundred writes
 // instead of sixty thousand. Here its steps meet the signals and the failure
 // reports.
@@ -91,10 +90,9 @@ void beginOutputFile(int hostError, size_t blockSize) {
 
 }  // namespace
 
-void openOutputFile() {
+void openInPlaceOutputFile(const char* path, size_t blockSize) {
     openedFile = OpenedFile();
-    beginOutputFile(answeringSignals([] { return openFile(databaseFileName, FileRoad::inPlace, &openedFile); }),
-                    channelBlockSize);
+    beginOutputFile(answeringSignals([&] { return openFile(path, FileRoad::inPlace, &openedFile); }), blockSize);
 }
 
 void openWholeOutputFile(const char* path, size_t blockSize) {

@@ -4,17 +4,18 @@
 #include <span>
 #include <string_view>
 
-#include "agenda_db/channel_core.h"
+#include "channel/channel_core.h"
 
 // The only way bytes reach the output file. Every failure ends the program
 // through raiseRunTimeError; none of these returns with an error.
 
-// Opens "OSTERN.ADB" in the current folder and locks it; an existing file is
-// replaced in place, cut to what this run stores once its first block is stored.
-void openOutputFile();
+// Opens the file at `path` and locks it; an existing file is replaced in place,
+// cut to what this run stores once its first block is stored. Its bytes go to
+// the system `blockSize` (1 to largestBlockSize) at a time.
+void openInPlaceOutputFile(const char* path, size_t blockSize);
 // Opens the file at `path`, which may name folders ("sub/x", "/tmp/x"), to be
 // replaced whole: a new file beside it takes its place at the close, and every
-// other end leaves it as it was (agenda_db/file_host.h tells where the road is
+// other end leaves it as it was (channel/file_host.h tells where the road is
 // in place or straight instead). A missing folder is reported as a path not
 // found, and nothing is created. Its bytes go to the system `blockSize` (1 to
 // largestBlockSize) at a time.
