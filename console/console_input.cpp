@@ -14,7 +14,6 @@
 #include "console/keyboard_host.h"
 #include "console/keys.h"
 #include "console/line_editor.h"
-#include "console/line_skip_host.h"
 #include "console/number_rules.h"
 #include "failure/call_site.h"
 #include "failure/endings.h"
@@ -36,7 +35,9 @@ constexpr int keyTailPause = 30;     // the rest of a key's sequence, flushed af
 constexpr uint8_t ctrlC = 3;
 constexpr uint8_t ctrlZ = 26;
 
-// The keys on their way to the entries.
+// The keys on their way to the entries, one value of its own: they come from
+// standard input and go on from one entry to the next (keys typed ahead), while
+// the terminal session is what standard output is sent.
 struct KeysOnTheirWay {
     KeyDecoder decoder;
     std::deque<Key> keysAhead;  // decoded from the terminal (or the current line), not used yet
