@@ -40,10 +40,6 @@ TerminalAction TerminalSession::start(OutputMode chosenMode, WindowSize measured
     return change(TerminalEvent::start, measured);
 }
 
-bool TerminalSession::modelWaiting() const {
-    return mode == OutputMode::terminal && screen.changeCount != renderer.seenChanges;
-}
-
 bool TerminalSession::windowHoldsModel() const {
     return mode != OutputMode::terminal || window.rows == 0 || window.columns == 0 ||
            (window.rows >= rowsNeeded(screen) && window.columns >= screenColumns);
@@ -109,10 +105,6 @@ void TerminalSession::intoTranscript(const Write& write) {
     }
 }
 
-void TerminalSession::clearScreen() { screen.clear(); }
-
-void TerminalSession::moveCursor(int row, int column) { screen.moveTo(row, column); }
-
 void TerminalSession::putByte(uint8_t byte) {
     intoTranscript([&](std::string& to) { transcript.put(screen, screen.row, screen.column, byte, to); });
     screen.put(byte);
@@ -135,10 +127,6 @@ void TerminalSession::putLineEnd() {
     if (screen.row >= scrollingRows) present();
     screen.lineEnd();
 }
-
-void TerminalSession::carriageReturn() { screen.carriageReturn(); }
-
-void TerminalSession::lineFeed() { screen.lineFeed(); }
 
 void TerminalSession::ringBell() {
     present();

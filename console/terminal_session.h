@@ -59,19 +59,19 @@ public:
     std::string_view pending() const { return out; }
     // The screen model, to read the place of an entry on it.
     const Screen& screenModel() const { return screen; }
-    // Whether the terminal shows a model that has changed since it was last sent.
-    bool modelWaiting() const;
+    // Whether the model has changed since the terminal was last brought up to it.
+    bool modelWaiting() const { return mode == OutputMode::terminal && screen.changeCount != renderer.seenChanges; }
     // Whether the window holds the model (a window that tells no size does).
     bool windowHoldsModel() const;
 
     // Output through the model and into the transcript.
-    void clearScreen();
-    void moveCursor(int row, int column);
+    void clearScreen() { screen.clear(); }
+    void moveCursor(int row, int column) { screen.moveTo(row, column); }
     void putByte(uint8_t byte);
     void putText(std::string_view text);
     void putLineEnd();
-    void carriageReturn();
-    void lineFeed();
+    void carriageReturn() { screen.carriageReturn(); }
+    void lineFeed() { screen.lineFeed(); }
     // The bell, once what stands before it is drawn.
     void ringBell();
     // Brings the terminal up to the model, while it shows the model.
