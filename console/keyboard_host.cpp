@@ -34,10 +34,10 @@
 
 namespace {
 
-// The keyboard as the run has it: standard input's settings and how it ended, one
-// value of its own. It is not the terminal session's, which is standard output
-// and calls nothing of the system: these are what the system's calls here read
-// and change.
+// The keyboard as the run has it: standard input's settings, how it ended and
+// how far an over-long line has been read past, one value of its own. It is not
+// the terminal session's, which is standard output and calls nothing of the
+// system: these are what the system's calls here read and change.
 struct Keyboard {
     termios savedSettings;    // as found at the start, given back at the end
     termios entrySettings;    // raw mode for an entry: every key a byte
