@@ -14,7 +14,6 @@
 #include "console/keyboard_host.h"
 #include "console/keys.h"
 #include "console/line_editor.h"
-#include "console/line_skip_host.h"
 #include "console/number_rules.h"
 #include "failure/call_site.h"
 #include "failure/endings.h"
@@ -36,7 +35,9 @@ constexpr int keyTailPause = 30;     // the rest of a key's sequence, flushed af
 constexpr uint8_t ctrlC = 3;
 constexpr uint8_t ctrlZ = 26;
 
-// The keys on their way to the entries.
+// The keys on their way to the entries, one value of its own: they come from
+// standard input and go on from one entry to the next (keys typed ahead), while
+// the terminal session is what standard output is sent.
 struct KeysOnTheirWay {
     KeyDecoder decoder;
     std::deque<Key> keysAhead;  // decoded from the terminal (or the current line), not used yet
@@ -77,8 +78,8 @@ Key nextTypedKey() {
     while (typed.keysAhead.empty()) {
         int wait = keyWaitMilliseconds(typed.decoder);
         if (wait < 0 && !shown) {
-            presentScreen();
-            setCursorVisible(true);
+            consoleSession().present();
+            consoleSession().setCursorVisible(true);
             flushConsole();
             shown = true;
         }
@@ -94,7 +95,7 @@ Key nextTypedKey() {
                                                          : feedKeyByte(typed.decoder, static_cast<uint8_t>(byte));
         typed.keysAhead.insert(typed.keysAhead.end(), keys.begin(), keys.end());
     }
-    if (shown) setCursorVisible(false);
+    if (shown) consoleSession().setCursorVisible(false);
     Key key = typed.keysAhead.front();
     typed.keysAhead.pop_front();
     return key;
@@ -157,8 +158,9 @@ void readLineKeys() {
 bool terminalEchoesEntries() { return !rawKeyboardIsOn() && standardInputIsConsole() && standardOutputIsConsole(); }
 
 // The start row as it is now: the entry itself may have scrolled the screen.
-void mirrorEntry(const Screen& screen, const EntryView& view, const LineEditor& editor) {
-    if (!terminalEchoesEntries()) mirrorToTranscript(entryStartRow(screen, view), view.startColumn, editor.text);
+void mirrorEntry(TerminalSession& session, const EntryView& view, const LineEditor& editor) {
+    if (terminalEchoesEntries()) return;
+    session.mirrorToTranscript(entryStartRow(session.screenModel(), view), view.startColumn, editor.text);
 }
 
 // The keyboard read key by key while an entry lasts; the suspend key the
@@ -177,12 +179,12 @@ std::string readEntry() {
     // One wait for every key or byte: the signals are let in by the waits alone.
     const SignalsHeldBetweenWaits held;
     const KeyboardForEntry keyboardForEntry;
-    Screen& screen = consoleScreen();
+    TerminalSession& session = consoleSession();
     bool fromKeyboard = rawKeyboardIsOn();
     LineEditor editor;
-    EntryView view = beginEntryView(screen);
+    EntryView view = beginEntryView(session.screenModel());
     // Shown from its start: a small window lays itself out around the question.
-    if (fromKeyboard) presentEntry(view, editor);
+    if (fromKeyboard) session.presentEntry(view, editor);
     // A line of input comes whole: what it has beyond the entry's room rings once.
     bool rangForLine = false;
     if (!fromKeyboard) {
@@ -195,24 +197,24 @@ std::string readEntry() {
         if (!fromKeyboard) typed.keysAhead.pop_front();
         switch (feedKey(editor, key)) {
         case EditResult::continued:
-            drawEntry(screen, view, editor);
-            presentEntry(view, editor);
+            session.drawEntry(view, editor);
+            session.presentEntry(view, editor);
             break;
         case EditResult::bell:
             if (fromKeyboard || !rangForLine) ringBell();
             rangForLine = !fromKeyboard;
             break;
         case EditResult::entered:
-            finishEntry(screen, view, editor);
-            endPresentedEntry();
-            mirrorEntry(screen, view, editor);
-            if (terminalEchoesEntries()) continueAfterTerminalEcho();
+            session.finishEntry(view, editor);
+            session.endPresentedEntry();
+            mirrorEntry(session, view, editor);
+            if (terminalEchoesEntries()) session.continueAfterTerminalEcho();
             return editor.text;
         case EditResult::interrupted:
-            moveBehindEntry(screen, view, editor);
-            endPresentedEntry();
-            mirrorEntry(screen, view, editor);
-            presentScreen();
+            session.moveBehindEntry(view, editor);
+            session.endPresentedEntry();
+            mirrorEntry(session, view, editor);
+            session.present();
             interruptProgram();
         }
     }
@@ -278,7 +280,7 @@ void waitForAnyKey() {
     // An ending signal cuts the wait short, and is left for the ending to answer.
     if (pauseMilliseconds(keyPromptPause)) {
         discardPendingKeys();
-        setCursorVisible(true);
+        consoleSession().setCursorVisible(true);
         flushConsole();
         for (;;) {
             const int byte = readKeyboardByte(-1);
@@ -295,7 +297,7 @@ void waitForAnyKey() {
             answerSignalsAtConsole();  // a resize or a suspension; the wait goes on
         }
     }
-    setCursorVisible(false);
+    consoleSession().setCursorVisible(false);
     flushConsole();
     // Refused, raw mode stays on, and the ending's own restore tries again.
     if (rawForThisKey) (void)giveKeyboardBack();

@@ -24,13 +24,13 @@ namespace {
 TerminalSession session;
 
 // The window as it is now; a file or a pipe has none.
-WindowSize measuredWindow() { return session.mode == OutputMode::terminal ? windowSize() : WindowSize{}; }
+WindowSize measuredWindow(OutputMode mode) { return mode == OutputMode::terminal ? windowSize() : WindowSize{}; }
 
 // A change of phase and its action; the restore after a refusal is written at once,
 // whatever happens.
 void changePhase(TerminalEvent event) {
-    if (session.change(event, measuredWindow()) == TerminalAction::giveBackOnceMore) {
-        writeStandardOutputWhateverHappened(session.out);
+    if (session.change(event, measuredWindow(session.outputMode())) == TerminalAction::giveBackOnceMore) {
+        writeStandardOutputWhateverHappened(session.pending());
         session.dropPending();
     }
 }
@@ -47,21 +47,25 @@ constexpr int operationsPerClockRead = 8;
 constexpr size_t terminalPiece = size_t{4} * 1024;
 constexpr size_t streamPiece = size_t{64} * 1024;
 
-// Whether a model the terminal has not been sent yet waits.
-bool screenWaiting() {
-    return session.mode == OutputMode::terminal && session.screen.changeCount != session.renderer.seenChanges;
-}
+// When the pending bytes last left: the flush policy's own, beside the session
+// rather than in it. The session holds what the terminal is sent and reads no
+// clock; when the bytes leave is decided here.
+struct FlushClock {
+    Clock::time_point lastFlush = Clock::now();
+    int operationsUntilRead = operationsPerClockRead;  // operations until the clock is read again
+};
+FlushClock flushClock;
 
 // Due when a piece is full or the quarter has passed, and at once when the
 // terminal has asked for something: a resize or a suspension noted while the file
 // was being stored is answered at the first operation after it.
 bool flushIsDue() {
     if (pendingSignalEvents(terminalSignalEvents) != 0) return true;
-    const std::string& pending = session.out;
-    if (pending.size() >= (session.mode == OutputMode::terminal ? terminalPiece : streamPiece)) return true;
-    if ((pending.empty() && !screenWaiting()) || --session.operationsUntilClockRead > 0) return false;
-    session.operationsUntilClockRead = operationsPerClockRead;
-    return Clock::now() - session.lastFlush >= progressInterval;
+    const std::string_view pending = session.pending();
+    if (pending.size() >= (session.outputMode() == OutputMode::terminal ? terminalPiece : streamPiece)) return true;
+    if ((pending.empty() && !session.modelWaiting()) || --flushClock.operationsUntilRead > 0) return false;
+    flushClock.operationsUntilRead = operationsPerClockRead;
+    return Clock::now() - flushClock.lastFlush >= progressInterval;
 }
 
 // Sends what is pending: true once all of it is out (or nothing more is sent to a
@@ -69,13 +73,13 @@ bool flushIsDue() {
 // short (the rest stays pending). A refused write ends the run with the device
 // fault, at the call of the operation under way (or, outside every operation, here).
 bool sendOrEnd(unsigned cutShortBy) {
-    if (session.phase == TerminalPhase::broken) {
+    if (session.currentPhase() == TerminalPhase::broken) {
         session.dropPending();
         return true;
     }
-    session.lastFlush = Clock::now();
+    flushClock.lastFlush = Clock::now();
     size_t written = 0;
-    const int error = writeStandardOutput(session.out, cutShortBy, &written);
+    const int error = writeStandardOutput(session.pending(), cutShortBy, &written);
     session.sent(written);
     if (error == 0) return true;
     if (error == EINTR) return false;
@@ -93,7 +97,7 @@ void sendEverythingOrEnd() {
     for (;;) {
         answerSignalsAtConsole();
         session.present();
-        if (session.phase == TerminalPhase::showingPlain) session.plain.release(session.out);
+        session.releaseHeldWord();
         if (sendOrEnd(signalsAnsweredAtConsole)) return;
     }
 }
@@ -107,52 +111,32 @@ void sendIfDueOrEnd() {
 
 }  // namespace
 
-Screen& consoleScreen() { return session.screen; }
+TerminalSession& consoleSession() { return session; }
 
-OutputMode consoleOutputMode() { return session.mode; }
+void startConsoleOutput(OutputMode mode) { session.start(mode, measuredWindow(mode)); }
 
-void setConsoleOutputMode(OutputMode mode) {
-    session.start(mode, mode == OutputMode::terminal ? windowSize() : WindowSize{});
-}
-
-void presentScreen() { session.present(); }
-
-void setCursorVisible(bool visible) { session.setCursorVisible(visible); }
-
-bool consoleOutputBroken() { return session.phase == TerminalPhase::broken; }
-
-void mirrorToTranscript(int row, int column, std::string_view text) { session.mirrorToTranscript(row, column, text); }
-
-void presentEntry(const EntryView& view, const LineEditor& editor) { session.presentEntry(view, editor); }
-
-void endPresentedEntry() { session.endPresentedEntry(); }
-
-void continueAfterTerminalEcho() {
-    if (session.mode == OutputMode::transcript) session.transcript.continueAtCursor(session.screen);
-}
+bool consoleOutputBroken() { return session.currentPhase() == TerminalPhase::broken; }
 
 // The operations are not inlined, and each notes where it was called from: a
 // failure while it runs is reported at that call, so each call has its own site.
 
 [[gnu::noinline]] void clearScreen() {
     const OperationCall call(__builtin_return_address(0));
-    session.screen.clear();
+    session.clearScreen();
     sendIfDueOrEnd();
 }
 
 [[gnu::noinline]] void ringBell() {
     const OperationCall call(__builtin_return_address(0));
-    // BEL works on every terminal, a dumb one too; a file or a pipe gets none. It
-    // sounds once what stands before it is drawn.
-    session.present();
-    if (standardOutputIsConsole()) session.out += '\a';
+    // BEL works on every terminal, a dumb one too; a file or a pipe gets none.
+    if (standardOutputIsConsole()) session.ringBell();
     sendIfDueOrEnd();
 }
 
 [[gnu::noinline]] void setCursor(int row, int column) {
     const OperationCall call(__builtin_return_address(0));
     // Rows 1 to 24: row 25 lies outside the window the program writes in.
-    session.screen.moveTo(std::min(row, scrollingRows), column);
+    session.moveCursor(std::min(row, scrollingRows), column);
     sendIfDueOrEnd();
 }
 
@@ -178,9 +162,9 @@ void continueAfterTerminalEcho() {
 void showEndingText(std::string_view text) {
     for (char c : text) {
         if (c == '\r')
-            session.screen.carriageReturn();
+            session.carriageReturn();
         else if (c == '\n')
-            session.screen.lineFeed();
+            session.lineFeed();
         else
             session.putByte(static_cast<uint8_t>(c));
     }
@@ -190,7 +174,7 @@ void showEndingText(std::string_view text) {
 void flushConsole() { sendEverythingOrEnd(); }
 
 void letTerminalCatchUp() {
-    if (session.mode == OutputMode::terminal) sendEverythingOrEnd();
+    if (session.outputMode() == OutputMode::terminal) sendEverythingOrEnd();
 }
 
 void giveScreenBack() {
@@ -198,8 +182,8 @@ void giveScreenBack() {
     // run's: a suspension noted during the file's last store still stops the run,
     // and a resize gets its repaint, with the rows owed, before the end. A file
     // or a pipe asks for nothing: its last bytes go out with the restore.
-    if (session.mode == OutputMode::terminal) sendEverythingOrEnd();
-    const bool broken = session.phase == TerminalPhase::broken;
+    if (session.outputMode() == OutputMode::terminal) sendEverythingOrEnd();
+    const bool broken = session.currentPhase() == TerminalPhase::broken;
     // The restore goes into the pending bytes, which from now on no repaint throws
     // away: the terminal's signals are no longer answered.
     changePhase(TerminalEvent::giveBack);
@@ -242,7 +226,7 @@ void answerSignalsAtConsole() {
 }
 
 void answerTerminalEvents(unsigned events) {
-    if (events == 0 || session.phase == TerminalPhase::givenBack) return;
+    if (events == 0 || session.currentPhase() == TerminalPhase::givenBack) return;
     if ((events & signalSuspend) != 0) suspendRun();
     if ((events & signalContinue) != 0) retakeRawKeyboard();
     // What the plain form was still to send goes out first: it is lines, right for
@@ -250,8 +234,8 @@ void answerTerminalEvents(unsigned events) {
     // window as it was, and is not sent: the repaint sends the rows owed as lines
     // instead (TerminalSession::drawModel, showPlain). A signal that cuts the plain
     // form short is answered next, with a repaint of its own.
-    if (session.phase == TerminalPhase::showingPlain) {
-        session.plain.release(session.out);
+    if (session.currentPhase() == TerminalPhase::showingPlain) {
+        session.releaseHeldWord();
         if (!sendOrEnd(signalsAnsweredAtConsole)) return;
     }
     const bool continued = (events & (signalSuspend | signalContinue)) != 0;

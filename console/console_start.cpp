@@ -18,7 +18,7 @@ void startConsole() {
     const char* term = std::getenv("TERM");
     bool knownTerminal = term && *term && std::strcmp(term, "dumb") != 0;
     const OutputMode mode = standardOutputIsConsole() && knownTerminal ? OutputMode::terminal : OutputMode::transcript;
-    setConsoleOutputMode(mode);
+    startConsoleOutput(mode);
     // Raw mode only where the program draws the entry itself. Where the screen
     // goes to a file or a pipe, or the terminal gets the plain transcript, the
     // terminal's own line editing and echo serve (and its own CR for each LF),

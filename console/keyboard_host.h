@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // The host side of the keyboard: the terminal's raw mode and the bytes of standard
 // input. Nothing here ends the program: a wait that a signal cuts short says so,
 // and the caller decides what the signal means.
@@ -39,13 +41,14 @@ inline constexpr int keyboardSignalled = -4;
 // signal event is pending, host/signals.h, the interrupt key included;
 // nothing was read). Once ended or hung up, it stays so.
 int readKeyboardByte(int milliseconds);
-// How standard input ended (keyboardEnded or keyboardHungUp), or 0 while it goes
-// on: the one end that readKeyboardByte and skipInputLine
-// (console/line_skip_host.h) both keep to.
-int keyboardInputEnd();
-// Takes standard input as ended (keyboardEnded) unless it has ended already, and
-// gives how it ended.
-int endKeyboardInput();
+// Reads past the rest of the current line of standard input: up to and including
+// its LF, or up to a Ctrl-C (byte 3), whichever comes first, and returns that
+// byte; keyboardEnded when the input ends first, or when no line end comes within
+// `limit` bytes (the input is then taken as ended, for every later read too);
+// keyboardSignalled as for readKeyboardByte (call again to go on); keyboardHungUp
+// as for readKeyboardByte. Where the input is a file or a pipe, nothing beyond
+// that byte is taken from it, and it goes in large pieces.
+int skipInputLine(size_t limit);
 // Discards every byte typed and not yet read (on a raw terminal keyboard).
 void discardTypedKeys();
 

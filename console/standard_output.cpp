@@ -9,8 +9,13 @@ namespace {
 // Standard output as the run writes it: the screen's reader (a terminal, a pipe)
 // must never hold a signal up.
 WriteTarget standardOutput(unsigned cutShortBy) {
-    static const WriteTarget own = ownWriteTargetOf(STDOUT_FILENO, 0);
-    WriteTarget target = own;
+    // Taken at the first write and kept for the run: where a reader paces standard
+    // output, an open file of its own, non-blocking (host/descriptor_host.h,
+    // ownWriteTargetOf). One value of its own, the host's: the terminal session
+    // only makes the bytes that go through it, and calls nothing of the system, so
+    // that its tests hold it to a byte sink.
+    static const WriteTarget ownStandardOutput = ownWriteTargetOf(STDOUT_FILENO, 0);
+    WriteTarget target = ownStandardOutput;
     target.cutShortBy = cutShortBy;
     return target;
 }

@@ -33,11 +33,11 @@ std::string lineOf(const ScreenRow& cells) {
 
 }  // namespace
 
-void TerminalSession::start(OutputMode outputMode, WindowSize measured) {
-    mode = outputMode;
+TerminalAction TerminalSession::start(OutputMode chosenMode, WindowSize measured) {
+    mode = chosenMode;
     // A listing leaves in pieces of at most some 64 KiB: the buffer never grows.
     out.reserve(size_t{68} * 1024);
-    change(TerminalEvent::start, measured);
+    return change(TerminalEvent::start, measured);
 }
 
 bool TerminalSession::windowHoldsModel() const {
@@ -128,10 +128,19 @@ void TerminalSession::putLineEnd() {
     screen.lineEnd();
 }
 
+void TerminalSession::ringBell() {
+    present();
+    out += '\a';
+}
+
 void TerminalSession::present() {
     if (mode != OutputMode::terminal || phase != TerminalPhase::showingModel) return;
     renderer.present(screen, out);
     noteShown();
+}
+
+void TerminalSession::releaseHeldWord() {
+    if (phase == TerminalPhase::showingPlain) plain.release(out);
 }
 
 void TerminalSession::setCursorVisible(bool visible) {
@@ -145,6 +154,22 @@ void TerminalSession::setCursorVisible(bool visible) {
 
 void TerminalSession::mirrorToTranscript(int row, int column, std::string_view text) {
     intoTranscript([&](std::string& to) { transcript.mirror(screen, row, column, text, to); });
+}
+
+void TerminalSession::continueAfterTerminalEcho() {
+    if (mode == OutputMode::transcript) transcript.continueAtCursor(screen);
+}
+
+// --- The entry being typed ---
+
+void TerminalSession::drawEntry(EntryView& view, const LineEditor& editor) { ::drawEntry(screen, view, editor); }
+
+void TerminalSession::moveBehindEntry(const EntryView& view, const LineEditor& editor) {
+    ::moveBehindEntry(screen, view, editor);
+}
+
+void TerminalSession::finishEntry(const EntryView& view, const LineEditor& editor) {
+    ::finishEntry(screen, view, editor);
 }
 
 void TerminalSession::presentEntry(const EntryView& view, const LineEditor& editor) {

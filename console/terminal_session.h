@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,11 +32,92 @@ struct ShownMark {
 
 // Everything the console knows of standard output, in one place: the screen model,
 // what the terminal has been sent of it and what it still is to be sent, and how
-// it is shown. The actions of a change of phase are its functions; they append to
-// `out`, the bytes on their way, and call nothing of the system, so that a test can
-// hold them to a byte sink. The console's operations (console/console_output.cpp)
-// measure the window, write `out` and answer the signals.
-struct TerminalSession {
+// it is shown. Its state is its own and changes only through the functions below:
+// the operations on the model, and the actions of a change of phase. They append
+// to the bytes on their way (pending) and call nothing of the system, so that a
+// test can hold them to a byte sink. The console's operations
+// (console/console_output.cpp) measure the window, write the pending bytes and
+// answer the signals.
+class TerminalSession {
+public:
+    // The start: the mode, chosen once, and the first phase, in the window as it
+    // is. Gives the action done, as change does.
+    TerminalAction start(OutputMode chosenMode, WindowSize measured);
+    // The phase after `event` and its action done into the pending bytes; `measured`
+    // is the window as it is now, where the event measures it (start, resize,
+    // resume, giveBack): the window changes only here. Gives the action done: after
+    // giveBackOnceMore the caller writes the pending bytes whatever happens.
+    TerminalAction change(TerminalEvent event, WindowSize measured);
+    // `count` bytes at the front of the pending ones have reached standard output.
+    void sent(size_t count);
+    // Drops everything pending: nothing of it will reach the terminal.
+    void dropPending();
+
+    OutputMode outputMode() const { return mode; }
+    TerminalPhase currentPhase() const { return phase; }
+    // The bytes on their way to standard output.
+    std::string_view pending() const { return out; }
+    // The screen model, to read the place of an entry on it.
+    const Screen& screenModel() const { return screen; }
+    // Whether the model has changed since the terminal was last brought up to it.
+    bool modelWaiting() const { return mode == OutputMode::terminal && screen.changeCount != renderer.seenChanges; }
+    // Whether the window holds the model (a window that tells no size does).
+    bool windowHoldsModel() const;
+
+    // Output through the model and into the transcript.
+    void clearScreen() { screen.clear(); }
+    void moveCursor(int row, int column) { screen.moveTo(row, column); }
+    void putByte(uint8_t byte);
+    void putText(std::string_view text);
+    void putLineEnd();
+    void carriageReturn() { screen.carriageReturn(); }
+    void lineFeed() { screen.lineFeed(); }
+    // The bell, once what stands before it is drawn.
+    void ringBell();
+    // Brings the terminal up to the model, while it shows the model.
+    void present();
+    // Sends the word the plain form holds back, while it shows the plain form:
+    // before the pending bytes leave, so that nothing waits for its end unseen.
+    void releaseHeldWord();
+    void setCursorVisible(bool visible);
+    // Writes text into the transcript as if written on the screen from (row,
+    // column): the final text of an entry. Nothing while the terminal shows the
+    // model.
+    void mirrorToTranscript(int row, int column, std::string_view text);
+    // The terminal has echoed an entry and its line end itself (a terminal that
+    // keeps its own line editing): the transcript goes on from the cursor.
+    void continueAfterTerminalEcho();
+
+    // The entry being typed, on the model (console/entry.h).
+    void drawEntry(EntryView& view, const LineEditor& editor);
+    void moveBehindEntry(const EntryView& view, const LineEditor& editor);
+    void finishEntry(const EntryView& view, const LineEditor& editor);
+    // Shows the entry as it stands now: on the model, or, in a window too small for
+    // it, on its line of the plain form. The view and the editor are the entry's
+    // own, read again wherever the plain form has to draw the entry anew, until
+    // endPresentedEntry.
+    void presentEntry(const EntryView& view, const LineEditor& editor);
+    // The entry is over: its line of the plain form goes back to what the transcript
+    // wrote, for the entry's final text to follow through it (mirrorToTranscript).
+    void endPresentedEntry();
+
+private:
+    template <typename Write>
+    void intoTranscript(const Write& write);
+    void noteShown();
+    void appendRowsOwed(long firstScroll, std::string& to) const;
+    void blankWindow(TerminalPhase before);
+    int plainRowsOf(std::string_view text) const;
+    int lineEndsToFreshRow() const;
+    // The actions of a change of phase.
+    void perform(TerminalAction action, TerminalPhase before);
+    void drawModel(TerminalPhase before);
+    void showPlain(TerminalPhase before);
+    void giveBackForStop(TerminalPhase before);
+    void giveBackModel();
+    void giveBackPlain();
+    void giveBackOnceMore();
+
     OutputMode mode = OutputMode::transcript;  // chosen once at the start
     // What standard output shows and whose it is (console/terminal_phase.h). A window
     // smaller than the screen would wrap and scroll the model's rows into each other,
@@ -69,51 +149,4 @@ struct TerminalSession {
     std::vector<ShownMark> marks;
     long scrollsDelivered = 0;
     int cursorRowDelivered = 1;
-
-    // The flush clock (console/console_output.cpp: the flush policy).
-    std::chrono::steady_clock::time_point lastFlush = std::chrono::steady_clock::now();
-    int operationsUntilClockRead = 8;  // operations until the clock is read again
-
-    // The start: `mode` and the first phase, in the window as it is.
-    void start(OutputMode outputMode, WindowSize measured);
-    // The phase after `event` and its action done into `out`; `measured` is the
-    // window as it is now, where the event measures it (start, resize, resume,
-    // giveBack). Gives the action done: after giveBackOnceMore the caller writes
-    // `out` whatever happens.
-    TerminalAction change(TerminalEvent event, WindowSize measured);
-    // `count` bytes at the front of `out` have reached standard output.
-    void sent(size_t count);
-    // Drops everything pending: nothing of it will reach the terminal.
-    void dropPending();
-
-    // Whether the window holds the model (a window that tells no size does).
-    bool windowHoldsModel() const;
-
-    // Output through the model and into the transcript.
-    void putByte(uint8_t byte);
-    void putText(std::string_view text);
-    void putLineEnd();
-    // Brings the terminal up to the model, into `out`, while it shows the model.
-    void present();
-    void setCursorVisible(bool visible);
-    void mirrorToTranscript(int row, int column, std::string_view text);
-    void presentEntry(const EntryView& view, const LineEditor& editor);
-    void endPresentedEntry();
-
-private:
-    template <typename Write>
-    void intoTranscript(const Write& write);
-    void noteShown();
-    void appendRowsOwed(long firstScroll, std::string& to) const;
-    void blankWindow(TerminalPhase before);
-    int plainRowsOf(std::string_view text) const;
-    int lineEndsToFreshRow() const;
-    // The actions of a change of phase.
-    void perform(TerminalAction action, TerminalPhase before);
-    void drawModel(TerminalPhase before);
-    void showPlain(TerminalPhase before);
-    void giveBackForStop(TerminalPhase before);
-    void giveBackModel();
-    void giveBackPlain();
-    void giveBackOnceMore();
 };
