@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/e2e_support.h"
+#include "tests/terminal/tmux_session.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/e2e_support.h"
+#include "tests/terminal/tmux_session.h"
 
 namespace {
 
