@@ -34,7 +34,7 @@ protected:
         if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
         session = std::make_unique<TmuxSession>(dir.path, shellQuote(zeblorinBinary));
         ASSERT_TRUE(session->waitForText("Startjahr")) << "the dialog did not appear";
-        session->waitUntilQuiet();
+        session->waitUntilProgramWaits();
     }
 
     // Row `number` (1-based) of the terminal, trailing blanks removed.
@@ -42,16 +42,10 @@ protected:
         std::vector<std::string> rows = session->rows();
         return number <= static_cast<int>(rows.size()) ? rows[static_cast<size_t>(number - 1)] : "";
     }
-    void type(const std::string& text) {
-        session->type(text);
-        session->waitUntilQuiet();
-    }
-    // Each key on its own, with a pause after it, so that a key sent as an escape
-    // sequence is never run together with the next one.
-    void press(const std::string& keys) {
-        session->press(keys);
-        session->waitUntilQuiet();
-    }
+    void type(const std::string& text) { session->typeAndWait(text); }
+    // Each key on its own, read before the next one is sent, so that a key sent as
+    // an escape sequence is never run together with the next one.
+    void press(const std::string& keys) { session->pressAndWait(keys); }
     // Both years accepted: the listing comes, and the run ends normally.
     void expectNormalEnd() {
         EXPECT_TRUE(session->waitForText("nur mischen!"));
@@ -180,8 +174,8 @@ TEST_F(EntryInTerminal, ALongEntryGoesOnOverTheNextRow) {
     EXPECT_EQ(session->cursor(), at(5, 40));
     press("End");
     press("Left");
-    for (int i = 0; i < 59; ++i) session->press("Left");
-    session->waitUntilQuiet();
+    for (int i = 0; i < 58; ++i) session->press("Left");
+    press("Left");
     EXPECT_EQ(session->cursor(), at(5, 80));
     press("DC");  // row 6 moves up by one cell, over the end of row 5
     EXPECT_EQ(row(5), "    " + startPrompt + text.substr(0, 40) + "b");

@@ -21,7 +21,7 @@ TEST(FileFaultEndToEnd, FullDiskOnATerminalShowsReportEmptyRowAndKeyPrompt) {
     TmuxSession terminal(dir.path, onTinyFileSystem(dir, "$Z"));
     ASSERT_TRUE(typeYears(terminal, "1900", "2099"));
     ASSERT_TRUE(terminal.waitForText(keyPrompt));
-    terminal.waitUntilQuiet();
+    terminal.waitUntilProgramWaits();
     std::vector<std::string> rows = terminal.rows();
     int report = rowContaining(rows, diskFull);
     ASSERT_GE(report, 1);

@@ -73,7 +73,7 @@ protected:
         session->type(to);
         session->press("Enter");
         ASSERT_EQ(session->waitForExit(std::chrono::seconds(60)), 0);
-        session->waitUntilQuiet();
+        session->waitUntilProgramWaits();
     }
 
     void expectScreen(const Rows& expected) {
@@ -159,14 +159,14 @@ TEST_F(ScreenInTerminal, ADumbTerminalGetsPlainLinesAndEditsTheEntryItself) {
     ASSERT_TRUE(session->waitForText("Startjahr"));
     session->type("20244");
     session->press("BSpace");
-    session->waitUntilQuiet();
+    session->waitUntilProgramWaits();
     EXPECT_EQ(session->rows()[4], entryRow(startPrompt, "2024"));
     session->press("Enter");
     ASSERT_TRUE(session->waitForText("Endjahr"));
     session->type("2024");
     session->press("Enter");
     ASSERT_EQ(session->waitForExit(), 0);
-    session->waitUntilQuiet();
+    session->waitUntilProgramWaits();
     const Rows rows = session->rows();
     EXPECT_EQ(rows[5], entryRow(endPrompt, "2024"));
     EXPECT_EQ(rows[6], "");

@@ -45,10 +45,10 @@ TEST(SignalEndToEnd, CtrlCDuringTheStartYearInterruptsBehindTheTypedText) {
         ASSERT_TRUE(terminal.waitForText("2099) 19"));
         // The interruption stands behind the typed text, wherever the edit position is.
         terminal.press("Home");
-        terminal.waitUntilQuiet();
+        terminal.waitUntilProgramWaits();
         terminal.press("C-c");
         ASSERT_TRUE(terminal.waitForText(keyPrompt));
-        terminal.waitUntilQuiet();
+        terminal.waitUntilProgramWaits();
         std::vector<std::string> rows = terminal.rows();
         ASSERT_GE(rows.size(), 6u);
         EXPECT_EQ(rows[4], "    Startjahr (zwischen 1900 und 2099) 19*Unterbrochen*");
@@ -101,7 +101,7 @@ TEST(SignalEndToEnd, SigtermWhileTheKeyPromptWaitsEnds143) {
     TmuxSession terminal(dir.path, withPidFile(dir));
     ASSERT_TRUE(typeYears(terminal, "2024", "2024"));
     ASSERT_TRUE(terminal.waitForText(keyPrompt));
-    terminal.waitUntilQuiet();
+    terminal.waitUntilProgramWaits();
     ASSERT_EQ(kill(pidFrom(dir), SIGTERM), 0);
     EXPECT_EQ(terminal.waitForExit(), 143);
     EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
@@ -114,9 +114,9 @@ std::string reportingHowItEnded(const std::string& file) {
            "\"; print $f ($? & 127) ? \"signal \" . ($? & 127) : \"exit \" . ($? >> 8)' " + program;
 }
 
+// What `path` holds once something is in it: the wrapper writes it in one go.
 std::string waitForFile(const std::string& path) {
-    for (int i = 0; i < 500 && !fileExists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    waitFor([&] { return !readFile(path).empty(); });
     return readFile(path);
 }
 
@@ -151,7 +151,7 @@ TEST(SignalEndToEnd, CtrlCAtAnEntryStopsTheScriptThatRunsTheProgram) {
     ASSERT_TRUE(terminal.waitForText("2099) 19"));
     terminal.press("C-c");
     ASSERT_TRUE(terminal.waitForText(keyPrompt));
-    terminal.waitUntilQuiet();  // keys typed before the prompt waits are discarded
+    terminal.waitUntilProgramWaits();  // keys typed before the prompt waits are discarded
     terminal.press("x");
     EXPECT_EQ(terminal.waitForExit(), 130);
     EXPECT_EQ(readFile(dir.file("runs")), "");

@@ -21,10 +21,13 @@ TEST(TerminalFaultEndToEnd, OutputRedirectedFromATerminalGetsTheReportAndNoWait)
     std::filesystem::create_directory(dir.file("OSTERN.ADB"));
     TmuxSession terminal(dir.path, program + " > transcript");
     // The dialog goes to the file too; the keyboard is still the terminal's.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto asked = [&](const std::string& question) {
+        return waitFor([&] { return readFile(dir.file("transcript")).find(question) != std::string::npos; });
+    };
+    ASSERT_TRUE(asked("Startjahr"));
     terminal.type("2024");
     terminal.press("Enter");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(asked("Endjahr"));
     terminal.type("2024");
     terminal.press("Enter");
     EXPECT_EQ(terminal.waitForExit(std::chrono::seconds(5)), 1);

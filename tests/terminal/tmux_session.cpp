@@ -1,7 +1,10 @@
 #include "tests/terminal/tmux_session.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +26,48 @@ std::string captureCommand(const std::string& command) {
     while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
     pclose(pipe);
     return output;
+}
+
+// A field of /proc/PID/stat after the command's name: 0 is the state, 1 the parent.
+// "" once the process is gone.
+std::string statField(int pid, int field) {
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t name = stat.rfind(") ");
+    if (name == std::string::npos) return "";
+    std::istringstream rest(stat.substr(name + 2));
+    std::string value;
+    for (int i = 0; i <= field; ++i) rest >> value;
+    return value;
+}
+
+bool hasEnded(int pid) {
+    const std::string state = statField(pid, 0);
+    return state.empty() || state == "Z" || state == "X";
+}
+
+// The bytes the process has read so far, by every read it made.
+long charactersRead(int pid) {
+    const std::string io = readFile("/proc/" + std::to_string(pid) + "/io");
+    const size_t at = io.find("rchar: ");
+    return at == std::string::npos ? -1 : std::atol(io.c_str() + at + 7);
+}
+
+// In read (0), or in ppoll (271) without a time limit (the third argument): a
+// limited wait is the key decoder's for the rest of an escape sequence, after
+// which the key is still to be answered. And nothing left unread on its standard
+// input.
+bool waitsForAKey(int pid) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::istringstream call(readFile(proc + "/syscall"));
+    std::string number, fds, count, limit;
+    call >> number >> fds >> count >> limit;
+    if (number != "0" && !(number == "271" && limit == "0x0")) return false;
+    const int keyboard = open((proc + "/fd/0").c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (keyboard < 0) return false;
+    int unread = -1;
+    const bool asked = ioctl(keyboard, FIONREAD, &unread) == 0;
+    close(keyboard);
+    return asked && unread == 0;
 }
 
 }  // namespace
@@ -109,12 +154,15 @@ bool TmuxSession::waitForText(const std::string& text, std::chrono::milliseconds
 }
 
 void TmuxSession::waitUntilQuiet(std::chrono::milliseconds quiet) {
-    std::string last = tmux("capture-pane -p -t 0") + tmux("display -p -t 0 '#{cursor_y} #{cursor_x}'");
+    // The rows and the cursor in one look.
+    const auto look = [&] { return tmux("capture-pane -p -t 0 \\; display -p -t 0 '#{cursor_y} #{cursor_x}'"); };
+    const auto pause = std::min(quiet / 2, std::chrono::milliseconds(30));
+    std::string last = look();
     auto stableSince = std::chrono::steady_clock::now();
     auto deadline = stableSince + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        std::string now = tmux("capture-pane -p -t 0") + tmux("display -p -t 0 '#{cursor_y} #{cursor_x}'");
+        std::this_thread::sleep_for(pause);
+        std::string now = look();
         if (now != last) {
             last = now;
             stableSince = std::chrono::steady_clock::now();
@@ -125,13 +173,52 @@ void TmuxSession::waitUntilQuiet(std::chrono::milliseconds quiet) {
 }
 
 std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (fileExists(stateDir_ + "/status")) return std::atoi(readFile(stateDir_ + "/status").c_str());
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::nullopt;
+    if (!waitFor([&] { return fileExists(stateDir_ + "/status"); }, timeout)) return std::nullopt;
+    return std::atoi(readFile(stateDir_ + "/status").c_str());
 }
+
+int TmuxSession::programProcess() {
+    const int pane = std::atoi(display("#{pane_pid}").c_str());
+    std::error_code ignored;
+    const auto binary = std::filesystem::canonical(zeblorinBinary, ignored);
+    int newest = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        const int pid = std::atoi(entry.path().filename().c_str());
+        if (pid <= newest || std::filesystem::read_symlink(entry.path() / "exe", ignored) != binary) continue;
+        for (int parent = pid; parent > 1; parent = std::atoi(statField(parent, 1).c_str())) {
+            if (parent == pane) {
+                newest = pid;
+                break;
+            }
+        }
+    }
+    return newest;
+}
+
+void TmuxSession::waitUntilRead(int pid, long charactersBefore) {
+    if (pid != 0) {
+        waitFor([&] { return hasEnded(pid) || (charactersRead(pid) > charactersBefore && waitsForAKey(pid)); });
+    }
+    // What the program wrote before its wait is in the terminal; the pane shows it
+    // as soon as tmux has read it, which the next few looks see.
+    waitUntilQuiet(std::chrono::milliseconds(30));
+}
+
+void TmuxSession::typeAndWait(const std::string& text) {
+    const int pid = programProcess();
+    const long before = charactersRead(pid);
+    type(text);
+    waitUntilRead(pid, before);
+}
+
+void TmuxSession::pressAndWait(const std::string& key) {
+    const int pid = programProcess();
+    const long before = charactersRead(pid);
+    press(key);
+    waitUntilRead(pid, before);
+}
+
+void TmuxSession::waitUntilProgramWaits() { waitUntilRead(programProcess(), -1); }
 
 std::string TmuxSession::settingsBefore() { return readFile(stateDir_ + "/before"); }
 

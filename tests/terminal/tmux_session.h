@@ -31,7 +31,17 @@ public:
     bool waitForText(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // Waits until the pane's contents stop changing for a moment.
     void waitUntilQuiet(std::chrono::milliseconds quiet = std::chrono::milliseconds(300));
-    // Waits for the command to end and gives its exit status, or nothing after the timeout.
+    // Types `text` or presses `key` as above, then waits until the program has
+    // read all of it and waits for the next key (or has ended), and the pane shows
+    // what it wrote by then: a key never runs together with the next one, and what
+    // the pane shows then is the program's whole answer to it.
+    void typeAndWait(const std::string& text);
+    void pressAndWait(const std::string& key);
+    // Waits until the program sits in its wait for a key with none unread, or has
+    // ended, and the pane shows what it wrote by then.
+    void waitUntilProgramWaits();
+    // Waits for the command to end and gives its exit status, or nothing after the
+    // timeout; with a timeout of zero, whether it has ended by now.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // Gives the window a new size, as a user dragging its frame would.
     void resize(int columns, int rows);
@@ -49,6 +59,12 @@ public:
 
 private:
     std::string tmux(const std::string& arguments);
+    // The newest process of the program below the pane (started directly, from
+    // a shell or through script(1)), 0 while there is none.
+    int programProcess();
+    // Waits until process `pid` has read more than `charactersBefore` bytes and
+    // waits for a key with none unread, or has ended; then until the pane is still.
+    void waitUntilRead(int pid, long charactersBefore);
     std::string socket_;
     std::string stateDir_;
 };
