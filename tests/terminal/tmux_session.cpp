@@ -182,9 +182,12 @@ int TmuxSession::programProcess() {
     std::error_code ignored;
     const auto binary = std::filesystem::canonical(zeblorinBinary, ignored);
     int newest = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
-        const int pid = std::atoi(entry.path().filename().c_str());
-        if (pid <= newest || std::filesystem::read_symlink(entry.path() / "exe", ignored) != binary) continue;
+    // Processes come and go while the list is read; one that is gone is no match.
+    std::error_code listing;
+    for (std::filesystem::directory_iterator entry("/proc", listing), end; !listing && entry != end;
+         entry.increment(listing)) {
+        const int pid = std::atoi(entry->path().filename().c_str());
+        if (pid <= newest || std::filesystem::read_symlink(entry->path() / "exe", ignored) != binary) continue;
         for (int parent = pid; parent > 1; parent = std::atoi(statField(parent, 1).c_str())) {
             if (parent == pane) {
                 newest = pid;
