@@ -65,6 +65,14 @@ bool holdProcess(int pid) {
     return false;
 }
 
+// The program started from the pane's shell, looked for until it is found: on a
+// busy machine one look at the list of processes can come back empty. 0 if none.
+int programOf(TmuxSession& terminal) {
+    int pid = 0;
+    waitFor([&] { return (pid = terminal.programPid()) != 0; });
+    return pid;
+}
+
 bool haveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 #define NEED_TMUX() \
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed"
@@ -367,8 +375,9 @@ TEST(TerminalScrollback, EveryListedHolidayReachesTheScrollbackWhateverTheWindow
             ASSERT_TRUE(terminal.waitForText(firstListedYear));
         }
         if (disturbance == Disturbance::suspendAndContinue) {
-            ASSERT_NE(terminal.programPid(), 0);
-            kill(terminal.programPid(), SIGTSTP);
+            const int pid = programOf(terminal);
+            ASSERT_NE(pid, 0);
+            kill(pid, SIGTSTP);
             ASSERT_TRUE(terminal.waitForText("Stopped"));
             terminal.type("fg");
             terminal.press("Enter");
@@ -599,7 +608,7 @@ TEST(TerminalJobControl, KeysTypedDuringTheListingSuspendOrAreLeftAlone) {
         terminal.press("Enter");
         ASSERT_TRUE(typeYears(terminal, "1900", "2099"));
         ASSERT_TRUE(terminal.waitForText(firstListedYear));
-        const int pid = terminal.programPid();
+        const int pid = programOf(terminal);
         ASSERT_NE(pid, 0);
         terminal.press(suspend ? "C-z" : "C-c");
         if (!suspend) terminal.type("echo ahead-");
