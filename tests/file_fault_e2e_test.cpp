@@ -11,8 +11,6 @@
 #include <regex>
 #include <string>
 #include <thread>
-#include <utility>
-#include <vector>
 
 #include "tests/failure_support.h"
 

@@ -14,12 +14,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <regex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "tests/failure_support.h"
 
