@@ -364,10 +364,14 @@ TEST(TerminalScrollback, EveryListedHolidayReachesTheScrollbackWhateverTheWindow
         const bool slow = disturbance != Disturbance::resizeAtOnce;
         const bool fromShell = disturbance == Disturbance::suspendAndContinue;
         TmuxSession terminal(dir.path, fromShell ? "PS1='$ ' dash -i" : (slow ? slowListing : "") + program);
+        int pid = 0;
         if (fromShell) {
             ASSERT_TRUE(terminal.waitForText("$"));
             terminal.type(slowListing + program);
             terminal.press("Enter");
+            // Looked for while it asks, so that the signal follows the first listed year at once.
+            ASSERT_TRUE(terminal.waitForText("Startjahr"));
+            pid = programOf(terminal);
         }
         ASSERT_TRUE(typeYears(terminal, "1900", "2099"));
         // The disturbance comes once the listing is under way, or at once.
@@ -375,7 +379,6 @@ TEST(TerminalScrollback, EveryListedHolidayReachesTheScrollbackWhateverTheWindow
             ASSERT_TRUE(terminal.waitForText(firstListedYear));
         }
         if (disturbance == Disturbance::suspendAndContinue) {
-            const int pid = programOf(terminal);
             ASSERT_NE(pid, 0);
             kill(pid, SIGTSTP);
             ASSERT_TRUE(terminal.waitForText("Stopped"));
@@ -606,10 +609,13 @@ TEST(TerminalJobControl, KeysTypedDuringTheListingSuspendOrAreLeftAlone) {
         terminal.type("stty -g > before; " + slowListing + program +
                       (suspend ? "" : "; echo $? > status; stty -g > after"));
         terminal.press("Enter");
-        ASSERT_TRUE(typeYears(terminal, "1900", "2099"));
-        ASSERT_TRUE(terminal.waitForText(firstListedYear));
+        // The program is looked for while it asks, so that the key follows the
+        // first listed year at once: on a busy machine a look takes its time.
+        ASSERT_TRUE(terminal.waitForText("Startjahr"));
         const int pid = programOf(terminal);
         ASSERT_NE(pid, 0);
+        ASSERT_TRUE(typeYears(terminal, "1900", "2099"));
+        ASSERT_TRUE(terminal.waitForText(firstListedYear));
         terminal.press(suspend ? "C-z" : "C-c");
         if (!suspend) terminal.type("echo ahead-");
         const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
