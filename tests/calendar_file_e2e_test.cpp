@@ -421,47 +421,6 @@ TEST(CalendarFileEndToEnd, TheTranscriptIsTheSameButForTheFile) {
     EXPECT_EQ(lines, expected);
 }
 
-// On the terminal: the dialog as always, the banner and the instructions naming
-// the file, all within the screen's 24 rows for one year.
-TEST(CalendarFileEndToEnd, OnTheTerminalTheDialogIsTheSameAndNamesTheFile) {
-    if (!toolWorks("tmux -V")) GTEST_SKIP() << "tmux is not installed";
-    TempDir dir;
-    TmuxSession terminal(dir.path, "env -u SOURCE_DATE_EPOCH " + program + " --ics ostern.ics");
-    ASSERT_TRUE(typeYears(terminal, "2024", "2024"));
-    ASSERT_EQ(terminal.waitForExit(), 0);
-    const std::vector<std::string> expected = {
-        "",
-        "    Osternabh\xC3\xA4ngige Feiertage",
-        "    -------------------------",
-        "",
-        "    Startjahr (zwischen 1900 und 2099) 2024",
-        "    Endjahr   (zwischen 1900 und 2099) 2024",
-        "",
-        "    Ich erstelle ostern.ics...",
-        "",
-        "    29. 3. 2024 Karfreitag",
-        "    31. 3. 2024 Ostern",
-        "     1. 4. 2024 Ostermontag",
-        "     9. 5. 2024 Auffahrt",
-        "    19. 5. 2024 Pfingsten",
-        "    20. 5. 2024 Pfingstmontag",
-        "",
-        "",
-        "",
-        "     Importieren Sie die Datei in Ihren Kalender (meist <Datei><Importieren>):",
-        "     ostern.ics",
-        "",
-        "     Die Feiertage sind ganzt\xC3\xA4gige Termine, die keine Zeit belegen.",
-        "",
-        "",
-        "",
-    };
-    EXPECT_EQ(terminal.rows(), expected);
-    EXPECT_EQ(terminal.cursor(), std::make_pair(24, 1));
-    EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
-    EXPECT_EQ(eventsByUid(readFile(dir.file("ostern.ics"))).size(), 6u);
-}
-
 // A name with characters the screen's code page lacks, or control bytes, shows
 // them as "?"; the file itself gets exactly the name given.
 TEST(CalendarFileEndToEnd, TheScreenShowsANameAsTextOnly) {
@@ -530,23 +489,6 @@ TEST(CalendarFileEndToEnd, ANameInAMissingFolderIsReport76AndNothingIsMade) {
         EXPECT_EQ(run.output.find("Ich erstelle"), std::string::npos);
         EXPECT_TRUE(std::filesystem::is_empty(dir.path)) << "something was made";
     }
-}
-
-// On the terminal the report is followed by the key prompt, as every failure's.
-TEST(CalendarFileEndToEnd, OnTheTerminalAFailureWaitsForAKey) {
-    if (!toolWorks("tmux -V")) GTEST_SKIP() << "tmux is not installed";
-    TempDir dir;
-    TmuxSession terminal(dir.path, program + " --ics fehlt/ostern.ics");
-    ASSERT_TRUE(typeYears(terminal, "2024", "2024"));
-    ASSERT_TRUE(terminal.waitForText(keyPrompt));
-    const std::vector<std::string> rows = terminal.rows();
-    const int report = rowContaining(rows, pathNotFound + " in Modul ZEBLORIN an Adresse ");
-    ASSERT_GE(report, 0);
-    EXPECT_EQ(rows[static_cast<size_t>(report) + 2], keyPrompt);
-    EXPECT_FALSE(terminal.waitForExit(std::chrono::milliseconds(300)).has_value()) << "did not wait for the key";
-    terminal.press("x");
-    EXPECT_EQ(terminal.waitForExit(), 1);
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
 
 // Every name in `folder`: a run must leave none of its own there.

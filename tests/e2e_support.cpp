@@ -3,8 +3,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,17 +11,6 @@
 #include <thread>
 
 namespace {
-
-std::string captureCommand(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) throw std::runtime_error("popen failed: " + command);
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-    pclose(pipe);
-    return output;
-}
 
 int decodeStatus(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -101,137 +88,12 @@ RunResult runProgram(const std::string& dir, const std::string& input) {
     return runShell(dir, shellQuote(zeblorinBinary), input);
 }
 
-TmuxSession::TmuxSession(const std::string& dir, const std::string& command, int columns, int rows) {
-    static std::atomic<int> counter{0};
-    socket_ = "zeblorin-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    char pattern[] = "/tmp/zeblorin-tmux-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-    stateDir_ = pattern;
-    // The wrapper records the terminal's settings before and after the command and
-    // the command's exit status, so a test can see what the run left behind.
-    // It outlives the command's own endings: an interrupt key sent to the whole job
-    // and a hang-up are the command's to answer. Its last sleep is the pane's
-    // process itself, so that the end of the server ends it.
-    std::string script = "trap : INT HUP; cd " + shellQuote(dir) + "; stty -g > " + shellQuote(stateDir_ + "/before") +
-                         "; " + command + "; echo $? > " + shellQuote(stateDir_ + "/status.tmp") + "; stty -g > " +
-                         shellQuote(stateDir_ + "/after") + "; mv " + shellQuote(stateDir_ + "/status.tmp") + " " +
-                         shellQuote(stateDir_ + "/status") + "; exec sleep 600";
-    writeFile(stateDir_ + "/run.sh", script);
-    // The status line is off from the start, so the pane has all the rows at once.
-    writeFile(stateDir_ + "/tmux.conf", "set -g status off\nset -g escape-time 0\nset -g history-limit 20000\n");
-    tmux("-f " + shellQuote(stateDir_ + "/tmux.conf") + " new-session -d -x " + std::to_string(columns) + " -y " +
-         std::to_string(rows) + " -e TERM=xterm-256color -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 " +
-         shellQuote("sh " + stateDir_ + "/run.sh"));
-}
-
-TmuxSession::~TmuxSession() {
-    tmux("kill-server");
-    std::error_code ignored;
-    std::filesystem::remove_all(stateDir_, ignored);
-}
-
-std::string TmuxSession::tmux(const std::string& arguments) {
-    return captureCommand("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
-}
-
-void TmuxSession::type(const std::string& text) { tmux("send-keys -t 0 -l " + shellQuote(text)); }
-
-void TmuxSession::press(const std::string& key) { tmux("send-keys -t 0 " + key); }
-
-std::vector<std::string> TmuxSession::history() {
-    std::vector<std::string> lines;
-    std::istringstream in(tmux("capture-pane -p -S - -t 0"));
-    for (std::string line; std::getline(in, line);) {
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        lines.push_back(line);
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return lines;
-}
-
-std::vector<std::string> TmuxSession::rows() {
-    std::string text = tmux("capture-pane -p -t 0");
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::pair<int, int> TmuxSession::cursor() {
-    std::istringstream in(tmux("display -p -t 0 '#{cursor_y} #{cursor_x}'"));
-    int y = -1, x = -1;
-    in >> y >> x;
-    return {y + 1, x + 1};
-}
-
-std::string TmuxSession::display(const std::string& format) {
-    std::string text = tmux("display -p -t 0 " + shellQuote(format));
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
-
-bool TmuxSession::waitForText(const std::string& text, std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (tmux("capture-pane -p -t 0").find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
-void TmuxSession::waitUntilQuiet(std::chrono::milliseconds quiet) {
-    std::string last = tmux("capture-pane -p -t 0") + tmux("display -p -t 0 '#{cursor_y} #{cursor_x}'");
-    auto stableSince = std::chrono::steady_clock::now();
-    auto deadline = stableSince + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        std::string now = tmux("capture-pane -p -t 0") + tmux("display -p -t 0 '#{cursor_y} #{cursor_x}'");
-        if (now != last) {
-            last = now;
-            stableSince = std::chrono::steady_clock::now();
-        } else if (std::chrono::steady_clock::now() - stableSince >= quiet) {
-            return;
-        }
-    }
-}
-
-std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (fileExists(stateDir_ + "/status")) return std::atoi(readFile(stateDir_ + "/status").c_str());
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::nullopt;
-}
-
-std::string TmuxSession::settingsBefore() { return readFile(stateDir_ + "/before"); }
-
-std::string TmuxSession::settingsAfter() { return readFile(stateDir_ + "/after"); }
-
-void TmuxSession::resize(int columns, int rows) {
-    tmux("resize-window -t 0 -x " + std::to_string(columns) + " -y " + std::to_string(rows));
-}
-
-void TmuxSession::closeWindow() { tmux("kill-pane -t 0"); }
-
-std::string TmuxSession::rowsWithAttributes() { return tmux("capture-pane -e -p -t 0"); }
-
-int TmuxSession::programPid() {
-    // The pane runs sh with the wrapper script; the command's shell is its child.
-    const std::string wrapper = display("#{pane_pid}");
-    return std::atoi(captureCommand("pgrep -n -P \"$(pgrep -n -P " + wrapper + ")\" 2>/dev/null").c_str());
-}
-
-bool typeYears(TmuxSession& terminal, const std::string& start, const std::string& end) {
-    if (!terminal.waitForText("Startjahr")) return false;
-    terminal.type(start);
-    terminal.press("Enter");
-    if (!terminal.waitForText("Endjahr")) return false;
-    terminal.type(end);
-    terminal.press("Enter");
     return true;
 }
 

@@ -32,6 +32,23 @@ std::string offsetOf(const std::string& output, const std::string& text) {
     return match[2];
 }
 
+bool canMountPrivately() {
+    static const bool works = [] {
+        if (geteuid() != 0) return false;
+        TempDir probe;
+        return commandWorks("unshare -m sh -c " +
+                            shellQuote("mount -t tmpfs -o size=16k tmpfs " + shellQuote(probe.path)));
+    }();
+    return works;
+}
+
+std::string onTinyFileSystem(const TempDir& dir, const std::string& inner) {
+    std::filesystem::create_directory(dir.file("small"));
+    std::string script = "mount -t tmpfs -o size=16k tmpfs small && cd small && Z=" + program + "; " + inner +
+                         "; status=$?; if [ -e OSTERN.ADB ]; then cp -r OSTERN.ADB ../saved; fi; exit $status";
+    return "unshare -m sh -c " + shellQuote(script);
+}
+
 std::string completeFileOf(const std::string& range) {
     TempDir dir;
     RunResult run = runProgram(dir.path, range);

@@ -41,6 +41,20 @@ void expectTranscriptEndsWithReport(const std::string& output, const std::string
 // The offset of the report's site, empty where there is no such report.
 std::string offsetOf(const std::string& output, const std::string& text);
 
+// Whether this machine lets a test mount a small file system of its own: root,
+// and unshare -m with tmpfs mounts.
+bool canMountPrivately();
+
+#define REQUIRE_PRIVATE_MOUNTS()                                                         \
+    if (!canMountPrivately())                                                            \
+    GTEST_SKIP() << "needs root and unshare -m with tmpfs mounts to build a small file " \
+                    "system"
+
+// Runs `inner` (sh code, with $Z the program) with the current directory on a
+// 16 KiB tmpfs in a mount namespace of its own; afterwards the file that was
+// written there is in dir/saved.
+std::string onTinyFileSystem(const TempDir& dir, const std::string& inner);
+
 // The file a normal run of `range` makes.
 std::string completeFileOf(const std::string& range);
 // The file of a normal run over the widest range, to compare partial files with.

@@ -11,8 +11,6 @@
 #include <regex>
 #include <string>
 #include <thread>
-#include <utility>
-#include <vector>
 
 #include "tests/failure_support.h"
 
@@ -22,21 +20,6 @@ const std::string pathNotFound = "Pfad nicht gefunden";
 const std::string tooManyFiles = "Zu viele Dateien";
 const std::string diskNotReady = "Diskette nicht bereit";
 const std::string mediumFault = "Datentr\xC3\xA4gerfehler";
-
-bool canMountPrivately() {
-    static const bool works = [] {
-        if (geteuid() != 0) return false;
-        TempDir probe;
-        return commandWorks("unshare -m sh -c " +
-                            shellQuote("mount -t tmpfs -o size=16k tmpfs " + shellQuote(probe.path)));
-    }();
-    return works;
-}
-
-#define REQUIRE_PRIVATE_MOUNTS()                                                         \
-    if (!canMountPrivately())                                                            \
-    GTEST_SKIP() << "needs root and unshare -m with tmpfs mounts to build a small file " \
-                    "system"
 
 // fiu's preload library takes over the C library's calls; a sanitizer build
 // refuses to run behind it.
@@ -52,16 +35,6 @@ bool canInjectFaults() {
 
 #define REQUIRE_FAULT_INJECTION() \
     if (!canInjectFaults()) GTEST_SKIP() << "needs fiu-run and fiu-ctrl (fiu-utils), and a build that runs under them"
-
-// Runs `inner` (sh code, with $Z the program) with the current directory on a
-// 16 KiB tmpfs in a mount namespace of its own; afterwards the file that was
-// written there is in dir/saved.
-std::string onTinyFileSystem(const TempDir& dir, const std::string& inner) {
-    std::filesystem::create_directory(dir.file("small"));
-    std::string script = "mount -t tmpfs -o size=16k tmpfs small && cd small && Z=" + program + "; " + inner +
-                         "; status=$?; if [ -e OSTERN.ADB ]; then cp -r OSTERN.ADB ../saved; fi; exit $status";
-    return "unshare -m sh -c " + shellQuote(script);
-}
 
 // Injects the commands (failure points of the C library) once the program waits
 // for the end year, with the dialog's output already written, then gives it the
@@ -119,32 +92,6 @@ TEST(FileFaultEndToEnd, FullDiskLeavesTheOldCalendarFileAndNoOtherName) {
     expectTranscriptEndsWithReport(run.output, diskFull);
     EXPECT_EQ(readFile(dir.file("old.ics")), "BEGIN:VCALENDAR\r\nold\r\n");
     EXPECT_EQ(readFile(dir.file("names")), "ostern.ics\n");
-}
-
-TEST(FileFaultEndToEnd, FullDiskOnATerminalShowsReportEmptyRowAndKeyPrompt) {
-    REQUIRE_TOOL("tmux");
-    REQUIRE_PRIVATE_MOUNTS();
-    TempDir dir;
-    TmuxSession terminal(dir.path, onTinyFileSystem(dir, "$Z"));
-    ASSERT_TRUE(typeYears(terminal, "1900", "2099"));
-    ASSERT_TRUE(terminal.waitForText(keyPrompt));
-    terminal.waitUntilQuiet();
-    std::vector<std::string> rows = terminal.rows();
-    int report = rowContaining(rows, diskFull);
-    ASSERT_GE(report, 1);
-    EXPECT_TRUE(std::regex_match(rows[static_cast<size_t>(report)],
-                                 std::regex(diskFull + " in Modul ZEBLORIN an Adresse [0-9A-F]{4}:[0-9A-F]{4}")))
-        << rows[static_cast<size_t>(report)];
-    EXPECT_EQ(rows[static_cast<size_t>(report) - 1], "");  // the report starts on a line of its own
-    ASSERT_LT(static_cast<size_t>(report) + 2, rows.size());
-    EXPECT_EQ(rows[static_cast<size_t>(report) + 1], "");
-    EXPECT_EQ(rows[static_cast<size_t>(report) + 2], keyPrompt);
-    EXPECT_EQ(terminal.cursor(), std::make_pair(report + 3, 39));  // behind the prompt
-    EXPECT_EQ(terminal.waitForExit(std::chrono::milliseconds(500)), std::nullopt) << "did not wait for a key";
-    terminal.press("x");
-    EXPECT_EQ(terminal.waitForExit(), 1);
-    EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
-    expectLeadingPart(readFile(dir.file("saved")));
 }
 
 TEST(FileFaultEndToEnd, ReadOnlyFileSystemGives70AndLeavesTheOldFile) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/e2e_support.h"
+#include "tests/terminal/tmux_session.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ const std::string endPrompt = "    Endjahr   (zwischen 1900 und 2099) ";
 const std::string tooSmall = "Das Fenster ist zu klein.";
 const std::string lastClosingLine = "Sie k\u00f6nnen Ostern.adb nicht \u00f6ffnen, nur mischen!";
 const std::string program = shellQuote(zeblorinBinary);
+// The last of the first year's holidays: on the pane, the listing is under way.
+const std::string firstListedYear = "Pfingstmontag";
 
 // A listing slowed down by a slow file (the tests' preload library), so that a
 // test can hold the program while the years go by.
@@ -48,9 +51,10 @@ size_t inOrder(const Rows& expected, const Rows& seen) {
     return found;
 }
 
-// Stops the process and waits until it is stopped; false if it was over first.
+// Stops the process and waits until it is stopped; false if it was over first,
+// or was never found (a kill of 0 would stop the test's own process group).
 bool holdProcess(int pid) {
-    if (kill(pid, SIGSTOP) != 0) return false;
+    if (pid <= 0 || kill(pid, SIGSTOP) != 0) return false;
     for (int i = 0; i < 200; ++i) {
         const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
         const size_t state = stat.rfind(") ");
@@ -60,6 +64,14 @@ bool holdProcess(int pid) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
+}
+
+// The program started from the pane's shell, looked for until it is found: on a
+// busy machine one look at the list of processes can come back empty. 0 if none.
+int programOf(TmuxSession& terminal) {
+    int pid = 0;
+    waitFor([&] { return (pid = terminal.programPid()) != 0; });
+    return pid;
 }
 
 bool haveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
@@ -184,7 +196,7 @@ TEST(TerminalWindow, ATooSmallWindowShowsAFailuresReportAndKeyPromptAtOnce) {
     ASSERT_TRUE(terminal.waitForText("Pfad-/Datei-Zugriffsfehler in Modul ZEBLORIN"));
     ASSERT_TRUE(terminal.waitForText("Beliebige Taste zum Fortsetzen dr\u00fccken"));
     EXPECT_EQ(terminal.rows()[0], tooSmall);
-    terminal.waitUntilQuiet();
+    terminal.waitUntilProgramWaits();
     terminal.press("x");
     EXPECT_EQ(terminal.waitForExit(), 1);
     EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
@@ -277,7 +289,7 @@ TEST(TerminalWindow, TheKeyPromptStaysWholeWhileTheWindowChanges) {
     ASSERT_TRUE(typeYears(terminal, "2024", "2024"));
     const std::string keyPrompt = "Beliebige Taste zum Fortsetzen dr\u00fccken";
     ASSERT_TRUE(terminal.waitForText(keyPrompt));
-    terminal.waitUntilQuiet();
+    terminal.waitUntilProgramWaits();
     struct Size {
         int columns, rows;
     };
@@ -314,7 +326,7 @@ TEST(TerminalWindow, AResizeDuringTheListingRepaintsTheWholeScreen) {
     terminal.waitUntilQuiet(std::chrono::milliseconds(100));
     kill(pid, SIGCONT);
     ASSERT_EQ(terminal.waitForExit(), 0);
-    terminal.waitUntilQuiet();
+    terminal.waitUntilProgramWaits();
     EXPECT_EQ(firstRows(terminal, 24), expected.rows);
     EXPECT_EQ(terminal.cursor(), expected.cursor);
     EXPECT_EQ(readFile(dir.file("OSTERN.ADB")), expected.file);
@@ -353,16 +365,23 @@ TEST(TerminalScrollback, EveryListedHolidayReachesTheScrollbackWhateverTheWindow
         const bool slow = disturbance != Disturbance::resizeAtOnce;
         const bool fromShell = disturbance == Disturbance::suspendAndContinue;
         TmuxSession terminal(dir.path, fromShell ? "PS1='$ ' dash -i" : (slow ? slowListing : "") + program);
+        int pid = 0;
         if (fromShell) {
             ASSERT_TRUE(terminal.waitForText("$"));
             terminal.type(slowListing + program);
             terminal.press("Enter");
+            // Looked for while it asks, so that the signal follows the first listed year at once.
+            ASSERT_TRUE(terminal.waitForText("Startjahr"));
+            pid = programOf(terminal);
         }
         ASSERT_TRUE(typeYears(terminal, "1900", "2099"));
+        // The disturbance comes once the listing is under way, or at once.
+        if (slow) {
+            ASSERT_TRUE(terminal.waitForText(firstListedYear));
+        }
         if (disturbance == Disturbance::suspendAndContinue) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            ASSERT_NE(terminal.programPid(), 0);
-            kill(terminal.programPid(), SIGTSTP);
+            ASSERT_NE(pid, 0);
+            kill(pid, SIGTSTP);
             ASSERT_TRUE(terminal.waitForText("Stopped"));
             terminal.type("fg");
             terminal.press("Enter");
@@ -371,7 +390,7 @@ TEST(TerminalScrollback, EveryListedHolidayReachesTheScrollbackWhateverTheWindow
             // Larger and back, or too small for the screen and back.
             const bool belowTheScreen = disturbance == Disturbance::tooSmallAndBack;
             for (int resize = 0; resize < 4; ++resize) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(slow ? 250 : 0));
+                if (slow && resize > 0) std::this_thread::sleep_for(std::chrono::milliseconds(150));
                 if (resize % 2 == 0)
                     terminal.resize(belowTheScreen ? 70 : 90, belowTheScreen ? 20 : 30);
                 else
@@ -379,7 +398,7 @@ TEST(TerminalScrollback, EveryListedHolidayReachesTheScrollbackWhateverTheWindow
             }
             EXPECT_EQ(terminal.waitForExit(std::chrono::seconds(30)), 0);
         }
-        terminal.waitUntilQuiet();
+        terminal.waitUntilProgramWaits();
         EXPECT_EQ(inOrder(expected, terminal.history()), expected.size());
         EXPECT_EQ(readFile(dir.file("OSTERN.ADB")).size(), 60672u);
     }
@@ -422,11 +441,12 @@ Rows brokenRows(const Rows& expected, const Rows& seen) {
     return broken;
 }
 
-// A storm of 20 resizes in about 2 s while the years are listed and while the run
-// ends: every holiday reaches the scrollback whole and in order, and a repaint
-// repeats at most the rows of one screen. A storm over before the run leaves the
-// last screen an undisturbed run leaves; one that goes on after the run meets the
-// shell's terminal, which the window reflows. Lines wider than the window above
+// A storm of 20 resizes in about 1 s while the years are listed, or one that goes
+// on until the run has ended and through every size once more: every holiday
+// reaches the scrollback whole and in order, and a repaint repeats at most the
+// rows of one screen. A storm over before the run leaves the last screen an
+// undisturbed run leaves; one that goes on after the run meets the shell's
+// terminal, which the window reflows. Lines wider than the window above
 // the program (a build's output, a long command line) are rewrapped by the
 // terminal at every change of its width, and move what stands below them.
 TEST(TerminalScrollback, AStormOfResizesLosesNothingAndBringsBackNoStaleRow) {
@@ -440,15 +460,15 @@ TEST(TerminalScrollback, AStormOfResizesLosesNothingAndBringsBackNoStaleRow) {
     struct Storm {
         const char* when;
         int blockMilliseconds;  // the listing takes about 120 blocks
-        bool overBeforeTheRun;  // the listing takes longer than the wait and the storm
+        bool overBeforeTheRun;  // the listing takes longer than the storm, or the storm goes on past it
         const char* shell;      // started from this interactive shell, or directly
         bool wideLinesAbove;    // 30 lines of 89 characters before the program
         const Sizes& sizes;
     };
     for (const Storm& storm :
-         {Storm{"within the listing", 60, true, "", false, holdingTheScreen},
+         {Storm{"within the listing", 30, true, "", false, holdingTheScreen},
           Storm{"on past the end", 15, false, "", false, holdingTheScreen},
-          Storm{"within the listing, bash, below wide lines", 60, true, "bash", true, holdingTheScreen},
+          Storm{"within the listing, bash, below wide lines", 30, true, "bash", true, holdingTheScreen},
           Storm{"on past the end, dash, below wide lines", 15, false, "dash", true, throughSmallOnes}}) {
         SCOPED_TRACE(storm.when);
         TempDir dir;
@@ -469,21 +489,27 @@ TEST(TerminalScrollback, AStormOfResizesLosesNothingAndBringsBackNoStaleRow) {
             terminal.press("Enter");
         }
         ASSERT_TRUE(typeYears(terminal, "1900", "2099"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        for (int resize = 0; resize < 20; ++resize) {
-            const auto [columns, rows] = storm.sizes[static_cast<size_t>(resize) % storm.sizes.size()];
+        ASSERT_TRUE(terminal.waitForText(firstListedYear));
+        const auto runIsOver = [&] {
+            return fromShell ? !readFile(dir.file("status")).empty() : terminal.waitForExit({}).has_value();
+        };
+        size_t afterTheEnd = 0;
+        for (size_t resize = 0; resize < 20 || (!storm.overBeforeTheRun && afterTheEnd < storm.sizes.size());
+             ++resize) {
+            const auto [columns, rows] = storm.sizes[resize % storm.sizes.size()];
             terminal.resize(columns, rows);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!storm.overBeforeTheRun && runIsOver()) ++afterTheEnd;
+            ASSERT_LT(resize, 2000u) << "the run did not end";
         }
         terminal.resize(80, 25);
         if (fromShell) {
-            for (int i = 0; i < 1500 && readFile(dir.file("status")).empty(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            waitFor(runIsOver, std::chrono::seconds(30));
             EXPECT_EQ(readFile(dir.file("status")), "0\n");
         } else {
             EXPECT_EQ(terminal.waitForExit(std::chrono::seconds(30)), 0);
         }
-        terminal.waitUntilQuiet();
+        terminal.waitUntilProgramWaits();
         const Rows history = terminal.history();
         EXPECT_EQ(inOrder(expected, history), expected.size());
         EXPECT_EQ(staleRows(expected, history), Rows{});
@@ -526,8 +552,7 @@ TEST(TerminalJobControl, SuspendGivesTheTerminalBackAndFgRepaints) {
         if (c.byKey) {
             terminal.press("C-z");
         } else {
-            ASSERT_NE(terminal.programPid(), 0);
-            kill(terminal.programPid(), SIGTSTP);
+            ASSERT_TRUE(terminal.signalProgram(SIGTSTP)) << "the run was over before the stop";
         }
         ASSERT_TRUE(terminal.waitForText("Stopped"));
         // The shell's word stands on a row of its own, not behind the entry.
@@ -538,7 +563,7 @@ TEST(TerminalJobControl, SuspendGivesTheTerminalBackAndFgRepaints) {
         terminal.type("stty -g > during; fg");
         terminal.press("Enter");
         ASSERT_TRUE(waitForRow(terminal, 5, startPrompt + "20"));
-        terminal.waitUntilQuiet();
+        terminal.waitUntilProgramWaits();
         EXPECT_EQ(readFile(dir.file("during")), readFile(dir.file("before")));
         EXPECT_EQ(terminal.rows()[0], "") << "the shell's lines are painted over";
         EXPECT_EQ(terminal.cursor(), std::make_pair(5, 42));
@@ -548,7 +573,7 @@ TEST(TerminalJobControl, SuspendGivesTheTerminalBackAndFgRepaints) {
         terminal.type("2024");
         terminal.press("Enter");
         ASSERT_TRUE(terminal.waitForText(lastClosingLine));
-        terminal.waitUntilQuiet();
+        terminal.waitUntilProgramWaits();
         Rows rows = firstRows(terminal, 24);
         EXPECT_EQ(Rows(rows.begin(), rows.begin() + 23), Rows(expected.rows.begin(), expected.rows.begin() + 23));
         terminal.type("echo status=$?");
@@ -584,13 +609,15 @@ TEST(TerminalJobControl, KeysTypedDuringTheListingSuspendOrAreLeftAlone) {
         terminal.type("stty -g > before; " + slowListing + program +
                       (suspend ? "" : "; echo $? > status; stty -g > after"));
         terminal.press("Enter");
-        ASSERT_TRUE(typeYears(terminal, "1900", "2099"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        const int pid = terminal.programPid();
+        // The program is looked for while it asks, so that the key follows the
+        // first listed year at once: on a busy machine a look takes its time.
+        ASSERT_TRUE(terminal.waitForText("Startjahr"));
+        const int pid = programOf(terminal);
         ASSERT_NE(pid, 0);
+        ASSERT_TRUE(typeYears(terminal, "1900", "2099"));
+        ASSERT_TRUE(terminal.waitForText(firstListedYear));
         terminal.press(suspend ? "C-z" : "C-c");
         if (!suspend) terminal.type("echo ahead-");
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
         ASSERT_FALSE(stat.empty() || stat.find(") Z") != std::string::npos) << "the run was over before the key";
         if (suspend) {
@@ -600,13 +627,13 @@ TEST(TerminalJobControl, KeysTypedDuringTheListingSuspendOrAreLeftAlone) {
         }
         ASSERT_TRUE(terminal.waitForText(lastClosingLine, std::chrono::seconds(30)));
         if (suspend) {
-            terminal.waitUntilQuiet();
+            terminal.waitUntilProgramWaits();
             terminal.type("echo $? > status; stty -g > after");
             terminal.press("Enter");
         }
         for (int i = 0; i < 500 && readFile(dir.file("after")).empty(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        terminal.waitUntilQuiet();
+        terminal.waitUntilProgramWaits();
         if (!suspend) {
             // The shell reads the keys typed ahead, and nothing before them.
             terminal.type("ok");
@@ -628,10 +655,12 @@ TEST(TerminalRedirected, APipeOrFileKeepsTheTerminalsLineEditing) {
         SCOPED_TRACE(redirection);
         TempDir dir;
         TmuxSession terminal(dir.path, program + redirection);
+        // The question on the pane, or in the file.
         if (std::string(redirection) == " | cat") {
             ASSERT_TRUE(terminal.waitForText("Startjahr"));
+        } else {
+            ASSERT_TRUE(waitFor([&] { return readFile(dir.file("log")).find("Startjahr") != std::string::npos; }));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         terminal.type("20x");
         terminal.press("BSpace");
         terminal.type("24");
@@ -712,7 +741,7 @@ TEST(TerminalNo87, EscapeSequencesAreShownAsText) {
     const std::string value = "\x1b]2;PWNED\x07\x1b[?1049h\x1b[8mx";
     TmuxSession terminal(dir.path, "NO87=" + shellQuote(value) + " " + program);
     ASSERT_TRUE(terminal.waitForText("Startjahr"));
-    terminal.waitUntilQuiet();
+    terminal.waitUntilProgramWaits();
     EXPECT_EQ(terminal.display("#{alternate_on}"), "0");
     EXPECT_EQ(terminal.display("#{pane_title}").find("PWNED"), std::string::npos);
     EXPECT_EQ(terminal.rowsWithAttributes().find("\x1b[8m"), std::string::npos);
@@ -731,7 +760,7 @@ TEST(TerminalEndings, SigtermDuringAnEntryLeavesThePromptOnAFreshRow) {
     ASSERT_TRUE(terminal.waitForText("Startjahr"));
     terminal.type("19");
     ASSERT_TRUE(terminal.waitForText(startPrompt + "19"));
-    kill(terminal.programPid(), SIGTERM);
+    ASSERT_TRUE(terminal.signalProgram(SIGTERM));
     // The run ends by the signal itself, so the shell says so on a row of its own.
     ASSERT_TRUE(waitForRow(terminal, 7, "$"));
     EXPECT_EQ(terminal.rows()[4], startPrompt + "19");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/e2e_support.h"
+#include "tests/terminal/tmux_session.h"
 
 namespace {
 
@@ -19,12 +20,12 @@ TEST(DialogBells, OneOnTheFirstDisplayAndTwoAfterARejectedYear) {
     // script records everything the program sends to its terminal, inside the tmux pane.
     TmuxSession terminal(dir.path, "script -qfc " + shellQuote(zeblorinBinary) + " raw");
     ASSERT_TRUE(terminal.waitForText("Startjahr"));
-    terminal.waitUntilQuiet();
+    terminal.waitUntilProgramWaits();
     EXPECT_EQ(bellsIn(readFile(dir.file("raw"))), 1);
 
     terminal.type("1899");
     terminal.press("Enter");
-    terminal.waitUntilQuiet();
+    terminal.waitUntilProgramWaits();
     EXPECT_EQ(bellsIn(readFile(dir.file("raw"))), 3);  // the rejection's and the new pass's
 
     terminal.type("2024");
@@ -32,12 +33,12 @@ TEST(DialogBells, OneOnTheFirstDisplayAndTwoAfterARejectedYear) {
     ASSERT_TRUE(terminal.waitForText("Endjahr"));
     terminal.type("1999");  // below the start year
     terminal.press("Enter");
-    terminal.waitUntilQuiet();
+    terminal.waitUntilProgramWaits();
     EXPECT_EQ(bellsIn(readFile(dir.file("raw"))), 5);
 
     terminal.type("2024");
     terminal.press("Enter");
-    terminal.waitUntilQuiet();
+    terminal.waitUntilProgramWaits();
     terminal.type("2024");
     terminal.press("Enter");
     ASSERT_EQ(terminal.waitForExit(), 0);
