@@ -10,7 +10,7 @@ void Screen::clear() {
     column = 1;
     ++clearCount;
     scrollCountAtClear = scrollCount;
-    rowChangedAt.fill(++changeCount);
+    slotChangedAt.fill(++changeCount);
 }
 
 void Screen::moveTo(int toRow, int toColumn) {
@@ -19,16 +19,18 @@ void Screen::moveTo(int toRow, int toColumn) {
 }
 
 void Screen::put(uint8_t byte) {
-    cellsOf(row)[static_cast<size_t>(column - 1)] = byte;
-    rowChangedAt[static_cast<size_t>(row - 1)] = ++changeCount;
+    const size_t slot = slotOf(row);
+    slots[slot][static_cast<size_t>(column - 1)] = byte;
+    slotChangedAt[slot] = ++changeCount;
     // The cursor wraps at once, as the console this program was made for does:
     // after column 80 it stands in column 1 of the next row, which may scroll.
     if (++column > screenColumns) lineEnd();
 }
 
 void Screen::set(int atRow, int atColumn, uint8_t byte) {
-    cellsOf(atRow)[static_cast<size_t>(atColumn - 1)] = byte;
-    rowChangedAt[static_cast<size_t>(atRow - 1)] = ++changeCount;
+    const size_t slot = slotOf(atRow);
+    slots[slot][static_cast<size_t>(atColumn - 1)] = byte;
+    slotChangedAt[slot] = ++changeCount;
 }
 
 void Screen::write(std::string_view text) {
@@ -57,9 +59,9 @@ void Screen::carriageReturn() { column = 1; }
 void Screen::scrollUp() {
     scrolledOff[static_cast<size_t>(scrollCount % rowsKeptAfterScroll)] = cellsOf(1);
     firstSlot = firstSlot + 1 < scrollingRows ? firstSlot + 1 : 0;
-    cellsOf(scrollingRows).fill(' ');
-    std::copy(rowChangedAt.begin() + 1, rowChangedAt.begin() + scrollingRows, rowChangedAt.begin());
-    rowChangedAt[scrollingRows - 1] = ++changeCount;
+    const size_t newRow = slotOf(scrollingRows);
+    slots[newRow].fill(' ');
+    slotChangedAt[newRow] = ++changeCount;
     ++scrollCount;
 }
 

@@ -136,7 +136,7 @@ long TerminalRenderer::replayScrolls(const Screen& screen, long since, std::stri
     // just finished on row 24 goes out from where the cursor already is.
     const int shift = static_cast<int>(scrolls);
     for (int row = 1; row + shift <= scrollingRows; ++row)
-        if (screen.rowChangedAt[static_cast<size_t>(row - 1)] > since) drawChanges(screen, row, row + shift, out);
+        if (screen.changedAt(row) > since) drawChanges(screen, row, row + shift, out);
     // A line feed scrolls from any column of row 24.
     if (cursor.row != scrollingRows) moveCursor(scrollingRows, 1, out);
     for (long i = 0; i < scrolls; ++i) {
@@ -153,7 +153,7 @@ long TerminalRenderer::replayScrolls(const Screen& screen, long since, std::stri
 void TerminalRenderer::drawChangedRows(const Screen& screen, long since, std::string& out) {
     if (screen.changeCount == since) return;
     for (int row = 1; row <= screenRows; ++row)
-        if (screen.rowChangedAt[static_cast<size_t>(row - 1)] > since) drawChanges(screen, row, row, out);
+        if (screen.changedAt(row) > since) drawChanges(screen, row, row, out);
 }
 
 // The whole model on the blank window, row after row, each reached by CR LF from
