@@ -23,7 +23,7 @@ void Transcript::follow(const Screen& screen) {
 
 void Transcript::endLines(int count, std::string& out) const { out.append(static_cast<size_t>(count), '\n'); }
 
-void Transcript::placeAndPut(const Screen& screen, int atRow, int atColumn, uint8_t byte, std::string& out) {
+void Transcript::placeAt(const Screen& screen, int atRow, int atColumn, std::string& out) {
     follow(screen);
     if (lineBreakPending) {
         endLines(1, out);
@@ -39,8 +39,7 @@ void Transcript::placeAndPut(const Screen& screen, int atRow, int atColumn, uint
         column = 1;
     }
     if (atColumn > column) out.append(static_cast<size_t>(atColumn - column), ' ');
-    appendForm(byte, out);
-    column = atColumn + 1;
+    column = atColumn;
 }
 
 void Transcript::mirror(const Screen& screen, int atRow, int atColumn, std::string_view text, std::string& out) {

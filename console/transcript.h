@@ -18,22 +18,15 @@ struct Transcript {
 
     // One byte as the screen shows it at (atRow, atColumn).
     void put(const Screen& screen, int atRow, int atColumn, uint8_t byte, std::string& out) {
-        if (goesOnLine(screen, atRow, atColumn)) {
-            appendForm(byte, out);
-            column = atColumn + 1;
-            return;
-        }
-        placeAndPut(screen, atRow, atColumn, byte, out);
+        if (!goesOnLine(screen, atRow, atColumn)) placeAt(screen, atRow, atColumn, out);
+        appendForm(byte, out);
+        column = atColumn + 1;
     }
     // Bytes the screen shows side by side from (atRow, atColumn) on, all within that row.
     void putRow(const Screen& screen, int atRow, int atColumn, std::string_view text, std::string& out) {
         if (text.empty()) return;
-        if (goesOnLine(screen, atRow, atColumn)) {
-            appendLocaleForms(text, out);
-        } else {
-            placeAndPut(screen, atRow, atColumn, static_cast<uint8_t>(text[0]), out);
-            appendLocaleForms(text.substr(1), out);
-        }
+        if (!goesOnLine(screen, atRow, atColumn)) placeAt(screen, atRow, atColumn, out);
+        appendLocaleForms(text, out);
         column = atColumn + static_cast<int>(text.size());
     }
     // Text placed from (atRow, atColumn) on, column 1 of the next row after column 80.
@@ -54,7 +47,8 @@ private:
         return atRow == row && atColumn == column && !lineBreakPending && screen.clearCount == seenClears &&
                screen.scrollCount == seenScrolls;
     }
-    void placeAndPut(const Screen& screen, int atRow, int atColumn, uint8_t byte, std::string& out);
+    // The line ends and blanks that lead from the line being written to (atRow, atColumn).
+    void placeAt(const Screen& screen, int atRow, int atColumn, std::string& out);
     static void appendForm(uint8_t byte, std::string& out) {
         if (formIsItself[byte])
             out.push_back(static_cast<char>(byte));
