@@ -5,12 +5,15 @@
 Screen::Screen() { clear(); }
 
 void Screen::clear() {
-    for (auto& cellRow : slots) cellRow.fill(' ');
+    ++changeCount;
+    for (int atRow = 1; atRow <= screenRows; ++atRow) {
+        slots[slotOf(atRow)].fill(' ');
+        slotChangedAt[slotOf(atRow)] = changeCount;
+    }
     row = 1;
     column = 1;
     ++clearCount;
     scrollCountAtClear = scrollCount;
-    slotChangedAt.fill(++changeCount);
 }
 
 void Screen::moveTo(int toRow, int toColumn) {
@@ -57,8 +60,9 @@ void Screen::lineFeed() {
 void Screen::carriageReturn() { column = 1; }
 
 void Screen::scrollUp() {
-    scrolledOff[static_cast<size_t>(scrollCount % rowsKeptAfterScroll)] = cellsOf(1);
-    firstSlot = firstSlot + 1 < scrollingRows ? firstSlot + 1 : 0;
+    // Row 1 stays where it is, the first of the rows scrolled off; the slot behind
+    // row 24 becomes the new row 24.
+    firstSlot = firstSlot + 1 < ringSlots ? firstSlot + 1 : 0;
     const size_t newRow = slotOf(scrollingRows);
     slots[newRow].fill(' ');
     slotChangedAt[newRow] = ++changeCount;
@@ -75,5 +79,6 @@ ScreenCells Screen::cells() const {
 
 const ScreenRow* Screen::rowScrolledOff(long scroll) const {
     if (scroll < 1 || scroll > scrollCount || scroll <= scrollCount - rowsKeptAfterScroll) return nullptr;
-    return &scrolledOff[static_cast<size_t>((scroll - 1) % rowsKeptAfterScroll)];
+    // Scroll number `scroll` took off the row in the slot that row 1 had before it.
+    return &slots[static_cast<size_t>((scroll - 1) % ringSlots)];
 }

@@ -68,20 +68,22 @@ struct Screen {
     const ScreenRow* rowScrolledOff(long scroll) const;
 
 private:
-    // Rows 1 to 24 turn round slots 0 to 23, so that a scroll moves no cell and no
-    // count of changes: the widest range scrolls fourteen hundred times. Row 25
-    // keeps slot 24.
+    // Rows 1 to 24 turn round a ring of slots, so that a scroll moves no cell and no
+    // count of changes: the widest range scrolls fourteen hundred times. The row a
+    // scroll takes off the top stays in its slot, behind the ring's row 24, until
+    // rowsKeptAfterScroll more scrolls have passed. Row 25 keeps the last slot.
+    static constexpr int ringSlots = scrollingRows + static_cast<int>(rowsKeptAfterScroll);
     size_t slotOf(int atRow) const {
-        if (atRow > scrollingRows) return static_cast<size_t>(atRow - 1);
-        const int slot = firstSlot + atRow - 1;  // below 2 * scrollingRows
-        return static_cast<size_t>(slot < scrollingRows ? slot : slot - scrollingRows);
+        if (atRow > scrollingRows) return ringSlots;
+        const int slot = firstSlot + atRow - 1;  // below 2 * ringSlots
+        return static_cast<size_t>(slot < ringSlots ? slot : slot - ringSlots);
     }
-    ScreenCells slots{};
-    std::array<long, screenRows> slotChangedAt{};  // changedAt, slot by slot
-    int firstSlot = 0;                             // the slot of row 1
-    // Left as it comes, not cleared: 20 KiB that every screen would clear at its
-    // start, the terminal's copy too, while a slot is read only after a scroll
-    // has written it (rowScrolledOff). A screen of static storage starts zeroed
-    // anyway, and its pages are touched only by the scrolls.
-    std::array<ScreenRow, rowsKeptAfterScroll> scrolledOff;
+    // Left as they come, not cleared: 22 KiB that every screen would clear at its
+    // start, the terminal's copy too, while clear() blanks rows 1 to 25 and any
+    // other slot is read only after a scroll has taken a row there (rowScrolledOff).
+    // A screen of static storage starts zeroed anyway, and its pages are touched
+    // only by the scrolls.
+    std::array<ScreenRow, ringSlots + 1> slots;
+    std::array<long, ringSlots + 1> slotChangedAt{};  // changedAt, slot by slot
+    int firstSlot = 0;                                // the slot of row 1
 };
