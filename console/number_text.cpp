@@ -28,12 +28,15 @@ NumberText numberText(float value) {
     char* const start = text.bytes.data();
     const char sign = value < 0 ? '-' : ' ';
     const double magnitude = std::fabs(static_cast<double>(value));
-    if (magnitude < 1e7 && magnitude == std::floor(magnitude)) {
+    // The conversion cuts a fraction off: a number below 10^7 that comes back from
+    // it unchanged is whole.
+    const auto whole = magnitude < 1e7 ? static_cast<unsigned long>(magnitude) : 0;
+    if (magnitude < 1e7 && static_cast<double>(whole) == magnitude) {
         // The years of the listing: plain digits, without the cost of printf's
         // floating-point formatting for every line.
         char* const close = start + text.bytes.size() - 1;
         *close = ' ';
-        char* const first = digitsEndingAt(close, static_cast<unsigned long>(magnitude)) - 1;
+        char* const first = digitsEndingAt(close, whole) - 1;
         *first = sign;
         text.first = static_cast<size_t>(first - start);
         text.end = text.bytes.size();
