@@ -10,10 +10,9 @@
 // are written, each line ended by one LF, no escape sequences. It follows where
 // things are written on the screen model, not the bytes themselves.
 struct Transcript {
-    int row = 1;                    // the screen row of the line being written; below 1 once scrolled away
-    int column = 1;                 // the next column in that line; 1 while the line is still empty
-    bool lineBreakPending = false;  // the screen was cleared behind a line with text
-    long seenClears = 1;            // the screen's clearCount and scrollCount followed so far
+    int row = 1;          // the screen row of the line being written; below 1 once scrolled away
+    int column = 1;       // the next column in that line; 1 while the line is still empty
+    long seenClears = 1;  // the screen's clearCount and scrollCount followed so far
     long seenScrolls = 0;
 
     // One byte as the screen shows it at (atRow, atColumn).
@@ -44,7 +43,7 @@ private:
     // Nearly every byte goes on the line being written, right behind the last one,
     // on a screen that has neither been cleared nor scrolled since.
     bool goesOnLine(const Screen& screen, int atRow, int atColumn) const {
-        return atRow == row && atColumn == column && !lineBreakPending && screen.clearCount == seenClears &&
+        return atRow == row && atColumn == column && screen.clearCount == seenClears &&
                screen.scrollCount == seenScrolls;
     }
     // The line ends and blanks that lead from the line being written to (atRow, atColumn).
@@ -55,6 +54,8 @@ private:
         else
             out.append(localeFormOf(byte));
     }
-    void follow(const Screen& screen);
+    // Brings row and column up to the clears and scrolls since; true where a clear
+    // left a line with text behind, which the next write, or the end, ends.
+    bool follow(const Screen& screen);
     void endLines(int count, std::string& out) const;
 };
