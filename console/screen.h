@@ -20,7 +20,7 @@ struct Screen {
     long clearCount = 0;          // clear() calls since the start, the constructor's included
     long scrollCountAtClear = 0;  // scrollCount at the last clear()
     // A count of the changes to the cells; each row keeps the count at its last
-    // change (changedAt). Whoever follows the screen looks again only at the rows
+    // change (forRowsChangedAfter). Whoever follows the screen looks again only at the rows
     // changed since the count it saw last.
     long changeCount = 0;
 
@@ -53,9 +53,18 @@ struct Screen {
     // Rows 1 to 24 up by one, row 24 blank; row 25 and the cursor stay.
     void scrollUp();
     uint8_t at(int atRow, int atColumn) const;
-    // The changeCount at the last change of row `atRow` (1 to 25); a scroll takes
-    // the rows' counts along with them.
-    long changedAt(int atRow) const { return slotChangedAt[slotOf(atRow)]; }
+    // Calls visit(row) for each row from `first` to `last` (1 to 25) whose last
+    // change came after the changeCount `since`, in order; a scroll takes the rows'
+    // counts along with them. The counts are walked slot after slot.
+    template <typename Visit>
+    void forRowsChangedAfter(long since, int first, int last, const Visit& visit) const {
+        size_t slot = slotOf(first);
+        for (int atRow = first; atRow <= last; ++atRow) {
+            if (atRow > scrollingRows) slot = ringSlots;
+            if (slotChangedAt[slot] > since) visit(atRow);
+            slot = slot + 1 < ringSlots ? slot + 1 : 0;
+        }
+    }
     // The cells of row `atRow` (1 to 25).
     ScreenRow& cellsOf(int atRow) { return slots[slotOf(atRow)]; }
     const ScreenRow& cellsOf(int atRow) const { return slots[slotOf(atRow)]; }
