@@ -55,7 +55,8 @@ NumberText formattedText(float value) {
     // To the nearest whole number, halves away from zero; exact for every float,
     // whose few bits leave the sum with 0.5 unrounded. The sum is positive, so the
     // conversion, which cuts the fraction off, takes its floor.
-    const auto whole = static_cast<unsigned long>(std::fabs(static_cast<double>(value)) + 0.5);
+    const double magnitude = std::fabs(static_cast<double>(value)) + 0.5;
+    const auto whole = static_cast<unsigned long>(magnitude);
     NumberText text;
     char* const start = text.bytes.data();
     char* const point = start + text.bytes.size() - 1;
