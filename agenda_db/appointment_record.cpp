@@ -35,8 +35,9 @@ constexpr std::array<uint8_t, 9> fixedTail = {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF
         static_cast<uint8_t>(entry.day - 1),
     };
 
-    // The record is built whole, its header in front, and handed to the channel in one piece.
-    std::array<uint8_t, appointmentOverhead + longestName> record{};
+    // The record is built whole, its header in front, and handed to the channel in
+    // one piece; every byte of it is set below, none is cleared first.
+    std::array<uint8_t, appointmentOverhead + longestName> record;
     putRecordHeader(std::span(record).first<recordHeaderLength>(),
                     {recordTypeAppointment, 0, static_cast<uint16_t>(length + appointmentOverhead),
                      static_cast<uint16_t>(recordIndex)});
@@ -50,7 +51,7 @@ constexpr std::array<uint8_t, 9> fixedTail = {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF
     for (size_t i = 0; i < 3; ++i) data[appointmentDate + i] = date[i];
     for (size_t i = 0; i < fixedTail.size(); ++i) data[appointmentFixedTail + i] = fixedTail[i];
     std::memcpy(&data[appointmentName], entry.name.data(), nameLength);
-    // The three bytes behind the name keep their zero.
+    for (size_t i = 0; i < 3; ++i) data[appointmentName + nameLength + i] = 0;
 
     uint8_t* const noted = dateIndexBuffer + static_cast<size_t>(3 * recordIndex);
     for (size_t i = 0; i < 3; ++i) noted[i] = date[i];

@@ -28,7 +28,8 @@ TEST(NumberText, FormattedTextIsTwoPositionsAndAPoint) {
         float value;
         const char* text;
     } cases[] = {
-        {3.0f, " 3."}, {29.0f, "29."}, {0.0f, " 0."}, {-5.0f, "-5."}, {4.6f, " 5."}, {100.0f, "%100."},
+        {3.0f, " 3."},     {29.0f, "29."},    {0.0f, " 0."},  {-5.0f, "-5."}, {4.6f, " 5."},
+        {100.0f, "%100."}, {-15.0f, "%-15."}, {-0.4f, " 0."}, {31.5f, "32."}, {1900.0f, "%1900."},
     };
     for (const auto& c : cases) EXPECT_EQ(formattedText(c.value).view(), c.text) << c.value;
 }

@@ -5,12 +5,15 @@
 Screen::Screen() { clear(); }
 
 void Screen::clear() {
-    for (auto& cellRow : slots) cellRow.fill(' ');
+    ++changeCount;
+    for (int atRow = 1; atRow <= screenRows; ++atRow) {
+        slots[slotOf(atRow)].fill(' ');
+        slotChangedAt[slotOf(atRow)] = changeCount;
+    }
     row = 1;
     column = 1;
     ++clearCount;
     scrollCountAtClear = scrollCount;
-    rowChangedAt.fill(++changeCount);
 }
 
 void Screen::moveTo(int toRow, int toColumn) {
@@ -19,16 +22,18 @@ void Screen::moveTo(int toRow, int toColumn) {
 }
 
 void Screen::put(uint8_t byte) {
-    cellsOf(row)[static_cast<size_t>(column - 1)] = byte;
-    rowChangedAt[static_cast<size_t>(row - 1)] = ++changeCount;
+    const size_t slot = slotOf(row);
+    slots[slot][static_cast<size_t>(column - 1)] = byte;
+    slotChangedAt[slot] = ++changeCount;
     // The cursor wraps at once, as the console this program was made for does:
     // after column 80 it stands in column 1 of the next row, which may scroll.
     if (++column > screenColumns) lineEnd();
 }
 
 void Screen::set(int atRow, int atColumn, uint8_t byte) {
-    cellsOf(atRow)[static_cast<size_t>(atColumn - 1)] = byte;
-    rowChangedAt[static_cast<size_t>(atRow - 1)] = ++changeCount;
+    const size_t slot = slotOf(atRow);
+    slots[slot][static_cast<size_t>(atColumn - 1)] = byte;
+    slotChangedAt[slot] = ++changeCount;
 }
 
 void Screen::write(std::string_view text) {
@@ -55,11 +60,12 @@ void Screen::lineFeed() {
 void Screen::carriageReturn() { column = 1; }
 
 void Screen::scrollUp() {
-    scrolledOff[static_cast<size_t>(scrollCount % rowsKeptAfterScroll)] = cellsOf(1);
-    firstSlot = firstSlot + 1 < scrollingRows ? firstSlot + 1 : 0;
-    cellsOf(scrollingRows).fill(' ');
-    std::copy(rowChangedAt.begin() + 1, rowChangedAt.begin() + scrollingRows, rowChangedAt.begin());
-    rowChangedAt[scrollingRows - 1] = ++changeCount;
+    // Row 1 stays where it is, the first of the rows scrolled off; the slot behind
+    // row 24 becomes the new row 24.
+    firstSlot = firstSlot + 1 < ringSlots ? firstSlot + 1 : 0;
+    const size_t newRow = slotOf(scrollingRows);
+    slots[newRow].fill(' ');
+    slotChangedAt[newRow] = ++changeCount;
     ++scrollCount;
 }
 
@@ -73,5 +79,6 @@ ScreenCells Screen::cells() const {
 
 const ScreenRow* Screen::rowScrolledOff(long scroll) const {
     if (scroll < 1 || scroll > scrollCount || scroll <= scrollCount - rowsKeptAfterScroll) return nullptr;
-    return &scrolledOff[static_cast<size_t>((scroll - 1) % rowsKeptAfterScroll)];
+    // Scroll number `scroll` took off the row in the slot that row 1 had before it.
+    return &slots[static_cast<size_t>((scroll - 1) % ringSlots)];
 }

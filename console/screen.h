@@ -19,11 +19,10 @@ struct Screen {
     long scrollCount = 0;         // rows 1 to 24 scrolled up since the start
     long clearCount = 0;          // clear() calls since the start, the constructor's included
     long scrollCountAtClear = 0;  // scrollCount at the last clear()
-    // A count of the changes to the cells, and for each row the count at its last
-    // change; a scroll moves the rows' counts with the rows. Whoever follows the screen
-    // looks again only at the rows changed since the count it saw last.
+    // A count of the changes to the cells; each row keeps the count at its last
+    // change (forRowsChangedAfter). Whoever follows the screen looks again only at the rows
+    // changed since the count it saw last.
     long changeCount = 0;
-    std::array<long, screenRows> rowChangedAt{};
 
     Screen();
     // All cells blank, cursor to row 1, column 1.
@@ -40,8 +39,9 @@ struct Screen {
     // write for a piece that fits into the cursor's row, which it changes at once.
     void writeInRow(std::string_view piece) {
         if (piece.empty()) return;
-        std::memcpy(&cellsOf(row)[static_cast<size_t>(column - 1)], piece.data(), piece.size());
-        rowChangedAt[static_cast<size_t>(row - 1)] = ++changeCount;
+        const size_t slot = slotOf(row);
+        std::memcpy(&slots[slot][static_cast<size_t>(column - 1)], piece.data(), piece.size());
+        slotChangedAt[slot] = ++changeCount;
         column += static_cast<int>(piece.size());
         if (column > screenColumns) lineEnd();
     }
@@ -53,6 +53,18 @@ struct Screen {
     // Rows 1 to 24 up by one, row 24 blank; row 25 and the cursor stay.
     void scrollUp();
     uint8_t at(int atRow, int atColumn) const;
+    // Calls visit(row) for each row from `first` to `last` (1 to 25) whose last
+    // change came after the changeCount `since`, in order; a scroll takes the rows'
+    // counts along with them. The counts are walked slot after slot.
+    template <typename Visit>
+    void forRowsChangedAfter(long since, int first, int last, const Visit& visit) const {
+        size_t slot = slotOf(first);
+        for (int atRow = first; atRow <= last; ++atRow) {
+            if (atRow > scrollingRows) slot = ringSlots;
+            if (slotChangedAt[slot] > since) visit(atRow);
+            slot = slot + 1 < ringSlots ? slot + 1 : 0;
+        }
+    }
     // The cells of row `atRow` (1 to 25).
     ScreenRow& cellsOf(int atRow) { return slots[slotOf(atRow)]; }
     const ScreenRow& cellsOf(int atRow) const { return slots[slotOf(atRow)]; }
@@ -65,18 +77,22 @@ struct Screen {
     const ScreenRow* rowScrolledOff(long scroll) const;
 
 private:
-    // Rows 1 to 24 turn round slots 0 to 23, so that a scroll moves no cell: the
-    // widest range scrolls fourteen hundred times. Row 25 keeps slot 24.
+    // Rows 1 to 24 turn round a ring of slots, so that a scroll moves no cell and no
+    // count of changes: the widest range scrolls fourteen hundred times. The row a
+    // scroll takes off the top stays in its slot, behind the ring's row 24, until
+    // rowsKeptAfterScroll more scrolls have passed. Row 25 keeps the last slot.
+    static constexpr int ringSlots = scrollingRows + static_cast<int>(rowsKeptAfterScroll);
     size_t slotOf(int atRow) const {
-        if (atRow > scrollingRows) return static_cast<size_t>(atRow - 1);
-        const int slot = firstSlot + atRow - 1;  // below 2 * scrollingRows
-        return static_cast<size_t>(slot < scrollingRows ? slot : slot - scrollingRows);
+        if (atRow > scrollingRows) return ringSlots;
+        const int slot = firstSlot + atRow - 1;  // below 2 * ringSlots
+        return static_cast<size_t>(slot < ringSlots ? slot : slot - ringSlots);
     }
-    ScreenCells slots{};
-    int firstSlot = 0;  // the slot of row 1
-    // Left as it comes, not cleared: 20 KiB that every screen would clear at its
-    // start, the terminal's copy too, while a slot is read only after a scroll
-    // has written it (rowScrolledOff). A screen of static storage starts zeroed
-    // anyway, and its pages are touched only by the scrolls.
-    std::array<ScreenRow, rowsKeptAfterScroll> scrolledOff;
+    // Left as they come, not cleared: 22 KiB that every screen would clear at its
+    // start, the terminal's copy too, while clear() blanks rows 1 to 25 and any
+    // other slot is read only after a scroll has taken a row there (rowScrolledOff).
+    // A screen of static storage starts zeroed anyway, and its pages are touched
+    // only by the scrolls.
+    std::array<ScreenRow, ringSlots + 1> slots;
+    std::array<long, ringSlots + 1> slotChangedAt{};  // changedAt, slot by slot
+    int firstSlot = 0;                                // the slot of row 1
 };

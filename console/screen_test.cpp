@@ -107,3 +107,35 @@ TEST(Screen, WriteEqualsPutByByte) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string textOf(const ScreenRow& cells) {
+    std::string text(cells.begin(), cells.end());
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// The rows that the last scrolls took off the top stay at hand, however often
+// the rows have turned round since, and a clear of the screen keeps them.
+TEST(Screen, KeepsTheRowsTheLastScrollsTookOff) {
+    Screen screen;
+    screen.moveTo(scrollingRows, 1);
+    for (int line = 1; line <= 700; ++line) {
+        screen.write("line " + std::to_string(line));
+        screen.lineEnd();  // scroll number `line`: line - 23 goes off the top
+    }
+    screen.clear();
+    const long last = screen.scrollCount;
+    ASSERT_EQ(last, 700);
+    for (long scroll = last - Screen::rowsKeptAfterScroll + 1; scroll <= last; ++scroll) {
+        const ScreenRow* row = screen.rowScrolledOff(scroll);
+        ASSERT_NE(row, nullptr) << scroll;
+        EXPECT_EQ(textOf(*row), "line " + std::to_string(scroll - (scrollingRows - 1))) << scroll;
+    }
+    EXPECT_EQ(screen.rowScrolledOff(last - Screen::rowsKeptAfterScroll), nullptr);
+    EXPECT_EQ(screen.rowScrolledOff(last + 1), nullptr);
+    EXPECT_EQ(screen.rowScrolledOff(0), nullptr);
+    for (int row = 1; row <= screenRows; ++row) EXPECT_EQ(rowText(screen, row), "") << row;
+}
+
+}  // namespace

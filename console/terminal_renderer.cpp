@@ -135,8 +135,8 @@ long TerminalRenderer::replayScrolls(const Screen& screen, long since, std::stri
     // What was written before the scroll is drawn where it stood then: the line
     // just finished on row 24 goes out from where the cursor already is.
     const int shift = static_cast<int>(scrolls);
-    for (int row = 1; row + shift <= scrollingRows; ++row)
-        if (screen.rowChangedAt[static_cast<size_t>(row - 1)] > since) drawChanges(screen, row, row + shift, out);
+    screen.forRowsChangedAfter(since, 1, scrollingRows - shift,
+                               [&](int row) { drawChanges(screen, row, row + shift, out); });
     // A line feed scrolls from any column of row 24.
     if (cursor.row != scrollingRows) moveCursor(scrollingRows, 1, out);
     for (long i = 0; i < scrolls; ++i) {
@@ -152,8 +152,7 @@ long TerminalRenderer::replayScrolls(const Screen& screen, long since, std::stri
 // The rows changed since `since`, each only where it differs from the terminal's.
 void TerminalRenderer::drawChangedRows(const Screen& screen, long since, std::string& out) {
     if (screen.changeCount == since) return;
-    for (int row = 1; row <= screenRows; ++row)
-        if (screen.rowChangedAt[static_cast<size_t>(row - 1)] > since) drawChanges(screen, row, row, out);
+    screen.forRowsChangedAfter(since, 1, screenRows, [&](int row) { drawChanges(screen, row, row, out); });
 }
 
 // The whole model on the blank window, row after row, each reached by CR LF from

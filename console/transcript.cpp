@@ -7,10 +7,11 @@
 
 #include "console/charset_host.h"
 
-void Transcript::follow(const Screen& screen) {
+bool Transcript::follow(const Screen& screen) {
+    bool lineLeft = false;
     if (screen.clearCount != seenClears) {
         seenClears = screen.clearCount;
-        if (column > 1) lineBreakPending = true;
+        lineLeft = column > 1;
         // The cleared screen starts with row 1; only its own scrolls count.
         row = 1;
         column = 1;
@@ -19,16 +20,13 @@ void Transcript::follow(const Screen& screen) {
     // A scroll moves the line being written one row up with the rest of the screen.
     row -= static_cast<int>(screen.scrollCount - seenScrolls);
     seenScrolls = screen.scrollCount;
+    return lineLeft;
 }
 
 void Transcript::endLines(int count, std::string& out) const { out.append(static_cast<size_t>(count), '\n'); }
 
-void Transcript::placeAndPut(const Screen& screen, int atRow, int atColumn, uint8_t byte, std::string& out) {
-    follow(screen);
-    if (lineBreakPending) {
-        endLines(1, out);
-        lineBreakPending = false;
-    }
+void Transcript::placeAt(const Screen& screen, int atRow, int atColumn, std::string& out) {
+    if (follow(screen)) endLines(1, out);
     if (atRow > row) {
         endLines(atRow - row, out);
         row = atRow;
@@ -39,8 +37,7 @@ void Transcript::placeAndPut(const Screen& screen, int atRow, int atColumn, uint
         column = 1;
     }
     if (atColumn > column) out.append(static_cast<size_t>(atColumn - column), ' ');
-    appendForm(byte, out);
-    column = atColumn + 1;
+    column = atColumn;
 }
 
 void Transcript::mirror(const Screen& screen, int atRow, int atColumn, std::string_view text, std::string& out) {
@@ -54,18 +51,13 @@ void Transcript::mirror(const Screen& screen, int atRow, int atColumn, std::stri
 }
 
 void Transcript::continueAt(const Screen& screen, int atRow, int atColumn) {
-    follow(screen);
-    lineBreakPending = false;
+    (void)follow(screen);  // what lies before (atRow, atColumn) has been shown
     row = atRow;
     column = atColumn;
 }
 
 void Transcript::finish(const Screen& screen, std::string& out) {
-    follow(screen);
-    if (lineBreakPending) {
-        endLines(1, out);
-        lineBreakPending = false;
-    }
+    if (follow(screen)) endLines(1, out);
     if (screen.row > row) {
         endLines(screen.row - row, out);
     } else if (column > 1) {

@@ -10,30 +10,22 @@
 // are written, each line ended by one LF, no escape sequences. It follows where
 // things are written on the screen model, not the bytes themselves.
 struct Transcript {
-    int row = 1;                    // the screen row of the line being written; below 1 once scrolled away
-    int column = 1;                 // the next column in that line; 1 while the line is still empty
-    bool lineBreakPending = false;  // the screen was cleared behind a line with text
-    long seenClears = 1;            // the screen's clearCount and scrollCount followed so far
+    int row = 1;          // the screen row of the line being written; below 1 once scrolled away
+    int column = 1;       // the next column in that line; 1 while the line is still empty
+    long seenClears = 1;  // the screen's clearCount and scrollCount followed so far
     long seenScrolls = 0;
 
     // One byte as the screen shows it at (atRow, atColumn).
     void put(const Screen& screen, int atRow, int atColumn, uint8_t byte, std::string& out) {
-        if (goesOnLine(screen, atRow, atColumn)) {
-            appendForm(byte, out);
-            column = atColumn + 1;
-            return;
-        }
-        placeAndPut(screen, atRow, atColumn, byte, out);
+        if (!goesOnLine(screen, atRow, atColumn)) placeAt(screen, atRow, atColumn, out);
+        appendForm(byte, out);
+        column = atColumn + 1;
     }
     // Bytes the screen shows side by side from (atRow, atColumn) on, all within that row.
     void putRow(const Screen& screen, int atRow, int atColumn, std::string_view text, std::string& out) {
         if (text.empty()) return;
-        if (goesOnLine(screen, atRow, atColumn)) {
-            appendLocaleForms(text, out);
-        } else {
-            placeAndPut(screen, atRow, atColumn, static_cast<uint8_t>(text[0]), out);
-            appendLocaleForms(text.substr(1), out);
-        }
+        if (!goesOnLine(screen, atRow, atColumn)) placeAt(screen, atRow, atColumn, out);
+        appendLocaleForms(text, out);
         column = atColumn + static_cast<int>(text.size());
     }
     // Text placed from (atRow, atColumn) on, column 1 of the next row after column 80.
@@ -51,16 +43,19 @@ private:
     // Nearly every byte goes on the line being written, right behind the last one,
     // on a screen that has neither been cleared nor scrolled since.
     bool goesOnLine(const Screen& screen, int atRow, int atColumn) const {
-        return atRow == row && atColumn == column && !lineBreakPending && screen.clearCount == seenClears &&
+        return atRow == row && atColumn == column && screen.clearCount == seenClears &&
                screen.scrollCount == seenScrolls;
     }
-    void placeAndPut(const Screen& screen, int atRow, int atColumn, uint8_t byte, std::string& out);
+    // The line ends and blanks that lead from the line being written to (atRow, atColumn).
+    void placeAt(const Screen& screen, int atRow, int atColumn, std::string& out);
     static void appendForm(uint8_t byte, std::string& out) {
         if (formIsItself[byte])
             out.push_back(static_cast<char>(byte));
         else
             out.append(localeFormOf(byte));
     }
-    void follow(const Screen& screen);
+    // Brings row and column up to the clears and scrolls since; true where a clear
+    // left a line with text behind, which the next write, or the end, ends.
+    bool follow(const Screen& screen);
     void endLines(int count, std::string& out) const;
 };
