@@ -51,8 +51,6 @@ void reset(KeyDecoder& decoder) {
     decoder.pending.clear();
 }
 
-// A byte of the locale's character set outside ASCII: one code page 437 character,
-// the start of one, or unusable.
 // Whether the pending bytes begin a UTF-8 character that is not complete yet. A
 // character the code page lacks ("ő", an emoji) is read to its end, so that it is
 // one unusable key, one bell, however many bytes it has; a form that no character
@@ -61,6 +59,8 @@ bool incompleteUtf8(const std::string& pending) {
     return localeIsUtf8() && !pending.empty() && decodeUtf8(pending).status == Utf8Status::incomplete;
 }
 
+// A byte of the locale's character set outside ASCII: one code page 437 character,
+// the start of one, or unusable.
 void startCharacter(KeyDecoder& decoder, uint8_t byte, std::vector<Key>& keys) {
     decoder.pending.assign(1, static_cast<char>(byte));
     bool isPrefix = false;
