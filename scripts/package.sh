@@ -23,7 +23,11 @@ git ls-files -z --cached --others --exclude-standard |
 
 changes=$(ls "$out"/*.changes)
 lintian_status=0
-lintian --fail-on error,warning "$changes" >"$out/lintian.log" 2>&1 || lintian_status=$?
+# lintian leaves folders of its own behind in its temporary folder (mldbm-*):
+# they go into the package's build folder, not the machine's /tmp.
+mkdir -p "$out/tmp"
+TMPDIR="$PWD/$out/tmp" lintian --fail-on error,warning "$changes" >"$out/lintian.log" 2>&1 || lintian_status=$?
+rm -rf "$out/tmp"
 # Whatever it says but its note on being run as root.
 grep -v '^running with root privileges' "$out/lintian.log" || true
 [ "$lintian_status" -eq 0 ] || { echo "package: lintian finds an error or a warning"; exit 1; }
