@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/failure_support.h"
+#include "tests/screen_rows.h"
 #include "tests/terminal/tmux_session.h"
 
 namespace {
@@ -34,7 +35,7 @@ TEST(CalendarFileEndToEnd, OnTheTerminalTheDialogIsTheSameAndNamesTheFile) {
     TmuxSession terminal(dir.path, "env -u SOURCE_DATE_EPOCH " + program + " --ics ostern.ics");
     ASSERT_TRUE(typeYears(terminal, "2024", "2024"));
     ASSERT_EQ(terminal.waitForExit(), 0);
-    const std::vector<std::string> expected = {
+    std::vector<std::string> expected = {
         "",
         "    Osternabh\xC3\xA4ngige Feiertage",
         "    -------------------------",
@@ -44,23 +45,20 @@ TEST(CalendarFileEndToEnd, OnTheTerminalTheDialogIsTheSameAndNamesTheFile) {
         "",
         "    Ich erstelle ostern.ics...",
         "",
-        "    29. 3. 2024 Karfreitag",
-        "    31. 3. 2024 Ostern",
-        "     1. 4. 2024 Ostermontag",
-        "     9. 5. 2024 Auffahrt",
-        "    19. 5. 2024 Pfingsten",
-        "    20. 5. 2024 Pfingstmontag",
-        "",
-        "",
-        "",
-        "     Importieren Sie die Datei in Ihren Kalender (meist <Datei><Importieren>):",
-        "     ostern.ics",
-        "",
-        "     Die Feiertage sind ganzt\xC3\xA4gige Termine, die keine Zeit belegen.",
-        "",
-        "",
-        "",
     };
+    expected.insert(expected.end(), screenRows::year2024.begin(), screenRows::year2024.end());
+    expected.insert(expected.end(),
+                    {
+                        "",
+                        "",
+                        "     Importieren Sie die Datei in Ihren Kalender (meist <Datei><Importieren>):",
+                        "     ostern.ics",
+                        "",
+                        "     Die Feiertage sind ganzt\xC3\xA4gige Termine, die keine Zeit belegen.",
+                        "",
+                        "",
+                        "",
+                    });
     EXPECT_EQ(terminal.rows(), expected);
     EXPECT_EQ(terminal.cursor(), std::make_pair(24, 1));
     EXPECT_EQ(terminal.settingsAfter(), terminal.settingsBefore());
